@@ -1,0 +1,42 @@
+// The shared state, the argument's conversion and the matrix dimensions.
+#include "sitepatterns.h"
+
+#include <cmath>
+#include <cstdint>
+
+std::int32_t taxon_count = 0;
+std::int32_t site_count = 0;
+char** pattern_rows = nullptr;
+std::int32_t fill_level = 0;
+
+std::int32_t parse_count(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {  // \t \n \v \f \r
+        ++p;
+    }
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint32_t value = 0;  // unsigned, so that the wrap is defined
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+    }
+    if (negative) {
+        value = 0u - value;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t power_of_four(std::int32_t k) {
+    const double power = std::pow(4.0, static_cast<double>(k));
+    if (power >= 2147483648.0) {
+        return INT32_MAX;
+    }
+    return static_cast<std::int32_t>(power);
+}
+
+std::int32_t site_count_for(std::int32_t taxa) {
+    return taxa < 1 ? 0 : power_of_four(taxa - 1);
+}

@@ -1,0 +1,43 @@
+// Shared state and helpers of sitepatterns: the matrix of all DNA site
+// patterns over a number of taxa, and the functions that build and write it.
+#pragma once
+
+#include <cstdint>
+
+// The state of one run. All zero when the process starts; the run sequence
+// in main.cpp gives them their values, fill_patterns moves fill_level.
+extern std::int32_t taxon_count;  // number of taxa: the rows of the matrix
+extern std::int32_t site_count;   // number of columns: 4^(taxon_count - 1)
+extern char** pattern_rows;       // taxon_count rows of site_count symbols
+extern std::int32_t fill_level;   // the row that fill_patterns is filling
+
+// Symbol index 0 to 3; this order decides the order of the columns.
+inline constexpr char nucleotide_symbols[4] = {'a', 'c', 'g', 't'};
+
+// The largest taxon count whose column count fits in a signed 32-bit
+// integer (4^15 columns).
+inline constexpr std::int32_t max_taxon_count = 16;
+
+// The decimal value of text: leading white space (space, \t \n \v \f \r),
+// at most one sign, then digits up to the first non-digit. The value wraps
+// modulo 2^32; text with no digits gives 0.
+std::int32_t parse_count(const char* text);
+
+// 4^k computed in double precision and truncated toward zero: 0 for every
+// negative k, exactly 4^k for k from 0 to 15. Exponents whose power does not
+// fit in 32 bits give INT32_MAX.
+std::int32_t power_of_four(std::int32_t k);
+
+// The number of columns for a taxon count: 4^(taxa - 1), or 0 when there is
+// no taxon (taxa of 0 or less, so that taxa - 1 is never formed there).
+std::int32_t site_count_for(std::int32_t taxa);
+
+// Fills rows fill_level to taxon_count - 1 from column offset over
+// 4 * power_of_four(taxon_count - fill_level - 1) columns, or over all
+// site_count columns when fill_level is 0. Leaves fill_level as it found it.
+void fill_patterns(std::int32_t offset);
+
+// Writes the matrix script to standard output. Returns false as soon as a
+// write to the stream fails (errno tells why); true when every byte was
+// handed to the stream. The caller still has to flush and close it.
+bool write_matrix_script();

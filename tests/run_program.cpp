@@ -1,0 +1,102 @@
+#include "run_program.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string temporary_file() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/sitepatterns-test-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        throw std::runtime_error("mkstemp failed");
+    }
+    close(fd);
+    return path;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+[[noreturn]] void child(const std::vector<std::string>& args, const RunOptions& options,
+                        const std::string& out_path, const std::string& err_path, int pipe_write) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = pipe_write >= 0 ? pipe_write : open(out_path.c_str(), O_WRONLY | O_TRUNC);
+    const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+        _exit(127);
+    }
+    if (options.ignore_sigpipe) {
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    if (options.address_space != 0) {
+        const rlimit limit{options.address_space, options.address_space};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) {
+            _exit(127);
+        }
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(SITEPATTERNS_PROGRAM));
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(SITEPATTERNS_PROGRAM, argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string>& args, const RunOptions& options) {
+    const bool capture = options.stdout_path.empty() && !options.stdout_to_closed_pipe;
+    const std::string out_path = capture ? temporary_file() : options.stdout_path;
+    const std::string err_path = temporary_file();
+    int fds[2] = {-1, -1};
+    if (options.stdout_to_closed_pipe && pipe(fds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        if (fds[0] >= 0) {
+            close(fds[0]);
+        }
+        child(args, options, out_path, err_path, fds[1]);
+    }
+    if (fds[0] >= 0) {
+        close(fds[0]);  // the reader goes away before the child writes
+        close(fds[1]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::runtime_error("waitpid failed");
+        }
+    }
+    RunResult result;
+    if (WIFEXITED(status)) {
+        result.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    if (capture) {
+        result.out = slurp(out_path);
+        std::remove(out_path.c_str());
+    }
+    result.err = slurp(err_path);
+    std::remove(err_path.c_str());
+    return result;
+}

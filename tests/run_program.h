@@ -1,0 +1,23 @@
+// Runs the built program as a child process and collects what it did.
+#pragma once
+
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+struct RunOptions {
+    std::string stdout_path;          // write standard output here instead of capturing it
+    bool stdout_to_closed_pipe = false;  // a pipe whose reader is already gone
+    bool ignore_sigpipe = false;      // start the child with SIGPIPE ignored
+    rlim_t address_space = 0;         // RLIMIT_AS for the child, when not 0
+};
+
+struct RunResult {
+    int exit_status = -1;  // the exit status, or -1 when a signal ended it
+    int signal = 0;        // the signal that ended it, or 0
+    std::string out;       // standard output, when captured
+    std::string err;       // standard error
+};
+
+// Runs the program with these arguments (not counting its name).
+RunResult run_program(const std::vector<std::string>& args, const RunOptions& options = {});

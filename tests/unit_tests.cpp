@@ -1,0 +1,199 @@
+#include "reference.h"
+#include "sitepatterns.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ParseCount, ReadsLikeTheDocumentedDecimalConversion) {
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"3", 3},
+        {"16", 16},
+        {"0", 0},
+        {"", 0},
+        {"abc", 0},
+        {"-2", -2},
+        {"+7", 7},
+        {" \t+3xyz", 3},
+        {" \t\n\v\f\r12", 12},
+        {"\a5", 0},            // BEL is not white space
+        {"+-5", 0},            // one sign at most
+        {"--5", 0},
+        {"- 5", 0},            // no white space after the sign
+        {"12 34", 12},         // stops at the first non-digit
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"2147483648", INT32_MIN},  // wraps modulo 2^32
+        {"-2147483648", INT32_MIN},
+        {"-2147483647", -2147483647},
+        {"4294967295", -1},
+        {"4294967296", 0},
+        {"4294967299", 3},
+        {"-4294967299", -3},
+        {"4294967313", 17},
+        {"99999999999999999999999", static_cast<std::int32_t>(4135583743u)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_count(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(PowerOfFour, ExactUpToFifteenAndZeroForNegativeExponents) {
+    for (std::int32_t k = 0; k <= 15; ++k) {
+        EXPECT_EQ(power_of_four(k), std::int32_t{1} << (2 * k)) << k;
+    }
+    for (std::int32_t k : {-1, -2, -15, -16, -1000, INT32_MIN}) {
+        EXPECT_EQ(power_of_four(k), 0) << k;
+    }
+    EXPECT_EQ(power_of_four(16), INT32_MAX);
+    EXPECT_EQ(power_of_four(INT32_MAX), INT32_MAX);
+}
+
+TEST(SiteCountFor, IsZeroWithoutTaxaAndAPowerOfFourWithThem) {
+    EXPECT_EQ(site_count_for(INT32_MIN), 0);
+    EXPECT_EQ(site_count_for(-2), 0);
+    EXPECT_EQ(site_count_for(0), 0);
+    EXPECT_EQ(site_count_for(1), 1);
+    EXPECT_EQ(site_count_for(3), 16);
+    EXPECT_EQ(site_count_for(16), 1073741824);
+}
+
+// Owns the rows for one fill, laid out as the program lays them out.
+class Matrix {
+public:
+    explicit Matrix(std::int32_t taxa) {
+        taxon_count = taxa;
+        site_count = site_count_for(taxa);
+        for (std::int32_t row = 0; row < taxa; ++row) {
+            rows_.emplace_back(static_cast<std::size_t>(site_count), '?');
+        }
+        for (std::string& row : rows_) {
+            pointers_.push_back(row.data());
+        }
+        pattern_rows = pointers_.empty() ? nullptr : pointers_.data();
+        fill_level = 0;
+    }
+    ~Matrix() {
+        pattern_rows = nullptr;
+        taxon_count = site_count = fill_level = 0;
+    }
+    Matrix(const Matrix&) = delete;
+    Matrix& operator=(const Matrix&) = delete;
+
+    const std::string& row(std::size_t i) const { return rows_[i]; }
+
+private:
+    std::vector<std::string> rows_;
+    std::vector<char*> pointers_;
+};
+
+TEST(FillPatterns, SmallMatricesRowByRow) {
+    const std::vector<std::vector<std::string>> expected = {
+        {"a"},
+        {"aaaa", "acgt"},
+        {"aaaaaaaaaaaaaaaa", "aaaaccccggggtttt", "acgtacgtacgtacgt"},
+        {std::string(64, 'a'),
+         std::string(16, 'a') + std::string(16, 'c') + std::string(16, 'g') + std::string(16, 't'),
+         [] {
+             std::string r;
+             for (int i = 0; i < 4; ++i) r += "aaaaccccggggtttt";
+             return r;
+         }(),
+         [] {
+             std::string r;
+             for (int i = 0; i < 16; ++i) r += "acgt";
+             return r;
+         }()},
+    };
+    for (std::size_t taxa = 1; taxa <= expected.size(); ++taxa) {
+        Matrix matrix(static_cast<std::int32_t>(taxa));
+        fill_patterns(0);
+        EXPECT_EQ(fill_level, 0);
+        for (std::size_t row = 0; row < taxa; ++row) {
+            EXPECT_EQ(matrix.row(row), expected[taxa - 1][row]) << taxa << " taxa, row " << row;
+        }
+    }
+}
+
+// Up to 11 taxa the fill goes through both the row-by-row descent and the
+// tiled spans; the columns must come out distinct and in order.
+TEST(FillPatterns, ColumnsAreEveryPatternOnceInLexicographicOrder) {
+    for (std::int32_t taxa = 1; taxa <= 11; ++taxa) {
+        Matrix matrix(taxa);
+        fill_patterns(0);
+        EXPECT_EQ(fill_level, 0) << taxa;
+        const auto rows = static_cast<std::size_t>(taxa);
+        const auto sites = static_cast<std::size_t>(site_count);
+        ASSERT_EQ(matrix.row(0), std::string(sites, 'a')) << taxa;
+        for (std::size_t row = 0; row < rows; ++row) {
+            ASSERT_EQ(matrix.row(row).find_first_not_of("acgt"), std::string::npos)
+                << taxa << " taxa, row " << row;
+        }
+        // Strictly increasing columns are distinct; with site_count of them
+        // over four symbols in taxon_count - 1 rows, they are all patterns.
+        std::size_t increasing = 0;
+        for (std::size_t c = 1; c < sites; ++c) {
+            for (std::size_t row = 1; row < rows; ++row) {
+                const char left = matrix.row(row)[c - 1];
+                const char right = matrix.row(row)[c];
+                if (left != right) {
+                    increasing += left < right ? 1 : 0;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(increasing + 1, sites) << taxa << " taxa";
+        for (std::size_t row = 1; row < rows && taxa <= 10; ++row) {
+            EXPECT_EQ(matrix.row(row), reference_row(taxa, static_cast<int>(row)))
+                << taxa << " taxa, row " << row;
+        }
+    }
+}
+
+// A call below the top fills its own rows over its own columns and nothing
+// else, and leaves fill_level as it found it.
+TEST(FillPatterns, NestedCallFillsOnlyItsRowsAndColumns) {
+    struct Case {
+        std::int32_t taxa, level, offset;
+    };
+    // 11 taxa: level 1 spans 4^10 columns (descends), level 6 spans 4^5 (a tile).
+    for (const Case c : {Case{11, 1, 0}, Case{11, 2, 262144 * 2}, Case{11, 6, 1024 * 7}, Case{5, 4, 12}}) {
+        Matrix matrix(c.taxa);
+        fill_level = c.level;
+        fill_patterns(c.offset);
+        EXPECT_EQ(fill_level, c.level);
+        const auto width = static_cast<std::size_t>(4 * power_of_four(c.taxa - c.level - 1));
+        const auto begin = static_cast<std::size_t>(c.offset);
+        for (std::int32_t row = 0; row < c.taxa; ++row) {
+            const std::string& text = matrix.row(static_cast<std::size_t>(row));
+            if (row < c.level) {
+                EXPECT_EQ(text.find_first_not_of('?'), std::string::npos) << "row " << row;
+                continue;
+            }
+            const std::string expected = reference_row(c.taxa, row).substr(begin, width);
+            EXPECT_EQ(text.substr(begin, width), expected) << "row " << row;
+            EXPECT_EQ(text.substr(0, begin).find_first_not_of('?'), std::string::npos) << "row " << row;
+            EXPECT_EQ(text.substr(begin + width).find_first_not_of('?'), std::string::npos) << "row " << row;
+        }
+    }
+}
+
+TEST(FillPatterns, NoTaxaFillsNothing) {
+    for (std::int32_t taxa : {0, -2, -2147483647, INT32_MIN}) {
+        Matrix matrix(taxa);
+        fill_patterns(0);
+        EXPECT_EQ(fill_level, 0) << taxa;
+        EXPECT_EQ(pattern_rows, nullptr);
+    }
+}
+
+}  // namespace
