@@ -2,7 +2,11 @@
 // count: the memory floor (fresh rows, one memset and one fwrite each) and
 // the sink limit (a hot 1 MiB buffer in large writes). All three run into
 // the same sinks, interleaved round by round in rotating order so that the
-// machine's drift falls on all of them alike.
+// machine's drift falls on all of them alike. Each timed run comes right
+// after an untimed run of the same command: on a virtual machine that hands
+// freed memory back to its host, the first run after another program's
+// pays for the host mapping the memory in again, and would otherwise be
+// charged for whatever ran before it.
 //
 //   bench [--runs N] [--from TAXA] [--to TAXA] [--large]
 //
@@ -158,6 +162,9 @@ int main(int argc, char** argv) {
                 for (int k = 0; k < writers; ++k) {
                     const int writer = (k + round) % writers;
                     const std::string& arg = writer == limit ? bytes : count;
+                    // An untimed run of the same command first, so that each timed run finds
+                    // memory as that command leaves it, whatever ran before.
+                    run({paths[writer], arg}, static_cast<Sink>(sink));
                     const Sample sample = run({paths[writer], arg}, static_cast<Sink>(sink));
                     if (static_cast<Sink>(sink) != Sink::null && sample.bytes != script_bytes(taxa)) {
                         fail(paths[writer] + " " + arg + " wrote " + std::to_string(sample.bytes) + " bytes into " +
