@@ -1,10 +1,12 @@
 #include "reference.h"
 #include "sitepatterns.h"
+#include "strtol_property.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,31 @@ TEST(ParseCount, ReadsLikeTheDocumentedDecimalConversion) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse_count(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(ParseCount, AgreesWithStrtolReducedModuloTwoToThe32) {
+    const char* const table[] = {
+        "", "0", "-0", "+0", "1", "-1", "16", "17", " \t\n\v\f\r9", "\a9", "+-5", "-+5", "  -  5",
+        "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
+        "-4294967296", "4294967299", "9223372036854775807", "-9223372036854775808",
+        "9223372036854775808", "0x1f", "1e5", "12.5", "\xff" "7", "000000000000000000000000017",
+    };
+    for (const char* text : table) {
+        EXPECT_TRUE(parse_count_agrees_with_strtol(text)) << '"' << text << '"';
+    }
+    // A seeded sample, mostly digits so that long values wrap.
+    std::mt19937 random(20261220);
+    const std::string others = "+- \t\n\v\f\rx.\x01\x7f\x80\xff";
+    std::uniform_int_distribution<int> length(0, 24);
+    std::uniform_int_distribution<int> pick(0, 99);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        for (int n = length(random); n > 0; --n) {
+            const int p = pick(random);
+            text += p < 75 ? static_cast<char>('0' + p % 10) : others[static_cast<std::size_t>(p) % others.size()];
+        }
+        ASSERT_TRUE(parse_count_agrees_with_strtol(text.c_str())) << '"' << text << '"';
     }
 }
 
