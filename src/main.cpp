@@ -2,10 +2,10 @@
 // taxa, first taxon fixed to "a", as a matrix script on standard output.
 //
 // Run sequence: parse the count, size and allocate the whole matrix, fill
-// it, write it, flush. Everything that can refuse the run (usage, the taxon
-// limit, memory) is decided before the first byte of output, so a failed
-// run never leaves a partial script behind it but one cut short by a
-// failed write, and that one is reported.
+// it, write it, flush and close standard output. Usage, the taxon limit and
+// memory are all settled before the first byte of output, so that a refused
+// run writes nothing; the one failure that can leave part of a script is a
+// failed write, and it is reported with status 1.
 #include "sitepatterns.h"
 
 #include <cerrno>

@@ -9,6 +9,7 @@ program=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
+passes=0
 
 # check NAME STATUS STDOUT_MUST_BE_EMPTY ARGS... (stdout is sent to $out, with
 # the address space limited to $address_space_kib KiB when that is set)
@@ -31,6 +32,7 @@ check() {
         failures=$((failures + 1))
     else
         echo "ok   $name"
+        passes=$((passes + 1))
     fi
 }
 
@@ -47,5 +49,5 @@ address_space_kib=
 out=/dev/full
 check "write error" 1 no 5
 
-echo "$failures failed"
+echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]

@@ -12,6 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
 "$wine" wineboot --init >/dev/null 2>&1 || true   # the first start makes the prefix
 failures=0
+passes=0
 fail() { echo "FAIL $1"; failures=$((failures + 1)); }
 
 for taxa in 0 1 2 3 8 11 -2; do
@@ -25,6 +26,7 @@ for taxa in 0 1 2 3 8 11 -2; do
         cmp "$scratch/windows" "$scratch/expected" | head -3
     else
         echo "ok   $taxa taxa ($(wc -c <"$scratch/windows") bytes)"
+        passes=$((passes + 1))
     fi
 done
 
@@ -39,8 +41,9 @@ for args in "" "17"; do
         fail "$name: no message on standard error"
     else
         echo "ok   $name (status $status)"
+        passes=$((passes + 1))
     fi
 done
 
-echo "$failures failed"
+echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]
