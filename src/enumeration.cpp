@@ -3,8 +3,9 @@
 // lexicographic order, with taxon 0 always "a".
 //
 // Row L holds runs of 4^(taxon_count - 1 - L) equal symbols cycling through
-// a, c, g, t. fill_patterns walks the rows top down, one nested call per
-// row, writing each run with one memset. Once a call's columns fit in a
+// a, c, g, t. fill_patterns walks the rows top down, one nesting level per
+// row and one nested call per run of the row above, writing each run with
+// one memset. Once a call's columns fit in a
 // cache-sized tile, it fills that tile for all its rows at once instead of
 // descending further: each row repeats every four runs, so one period is
 // written by memset and then doubled by copies within the tile. No byte is
