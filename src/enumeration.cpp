@@ -5,11 +5,11 @@
 // Row L holds runs of 4^(taxon_count - 1 - L) equal symbols cycling through
 // a, c, g, t. fill_patterns walks the rows top down, one nesting level per
 // row and one nested call per run of the row above, writing each run with
-// one memset. Once a call's columns fit in a
-// cache-sized tile, it fills that tile for all its rows at once instead of
-// descending further: each row repeats every four runs, so one period is
-// written by memset and then doubled by copies within the tile. No byte is
-// written twice and none is written on its own deep in the recursion.
+// one memset. Once a call's columns fit in a cache-sized tile, it fills
+// that tile for all its rows at once instead of descending further: each
+// row repeats every four runs, so one period is written by memset and then
+// doubled by copies within the tile. No byte is written twice and none is
+// written on its own deep in the recursion.
 #include "sitepatterns.h"
 
 #include <algorithm>
