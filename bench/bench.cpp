@@ -52,12 +52,13 @@ std::uint64_t script_bytes(int taxa) {
     return bytes;
 }
 
+std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_string(getpid()); }
+
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "bench: %s\n", what.c_str());
+    unlink(tmpfs_path().c_str());  // a file of up to a gigabyte, in memory
     std::exit(1);
 }
-
-std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_string(getpid()); }
 
 Sample run(const std::vector<std::string>& args, Sink sink) {
     int out = -1;
@@ -82,7 +83,10 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
     const pid_t pid = fork();
     if (pid < 0) fail("fork failed");
     if (pid == 0) {
+        // Standard output is the child's only handle on the sink, so that a
+        // pipe's reader sees the end as soon as the child closes it.
         dup2(out, 1);
+        close(out);
         if (pipe_fds[0] >= 0) close(pipe_fds[0]);
         execv(argv[0], argv.data());
         _exit(127);
