@@ -13,11 +13,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <vector>
+#endif
+
+#ifndef SITEPATTERNS_VERSION
+#error "SITEPATTERNS_VERSION is set by the build"
+#endif
 
 namespace {
 
 constexpr int exit_runtime_failure = 1;
 constexpr int exit_usage = 2;
+
+constexpr const char* help_text =
+    "Usage: sitepatterns TAXA\n"
+    "Write every DNA site pattern over TAXA taxa to standard output as a matrix\n"
+    "script: 4^(TAXA-1) columns, the first taxon always a, every assignment of\n"
+    "a, c, g, t to the other taxa in exactly one column, in lexicographic order.\n"
+    "\n"
+    "TAXA is a decimal count of at most 16; a count of 0 or less writes a script\n"
+    "with no taxon. Only the first argument is read, and only --help and\n"
+    "--version are not read as a count.\n"
+    "\n"
+    "Exit status: 0 the whole script was written; 1 not enough memory, or a\n"
+    "failed write; 2 a usage error (no argument, or more than 16 taxa).\n"
+    "\n"
+    "Full documentation: man sitepatterns\n";
 
 // Allocates the pointer block and every row. Rows are left uncleared:
 // fill_patterns writes each byte. Returns false when memory runs out.
@@ -55,17 +79,73 @@ int write_and_close() {
     return error;
 }
 
-}  // namespace
+// Writes a fixed text to standard output and closes it: 0, or 1 with a
+// message when the write fails.
+int print_and_close(const char* text) {
+    const bool written = std::fputs(text, stdout) != EOF;
+    if (std::fflush(stdout) != 0 || !written || std::fclose(stdout) != 0) {
+        std::fprintf(stderr, "sitepatterns: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        return exit_runtime_failure;
+    }
+    return 0;
+}
 
-int main(int argc, char** argv) {
+// The argument as it can be shown inside double quotes on one line:
+// printable ASCII as it is, backslash and quote escaped, every other byte
+// (control characters, line ends, non-ASCII) as \t, \n, \r or \xHH.
+std::string quoted(const char* text) {
+    std::string shown = "\"";
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+        const unsigned char byte = *p;
+        if (byte == '"' || byte == '\\') {
+            shown += '\\';
+            shown += static_cast<char>(byte);
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            shown += static_cast<char>(byte);
+        } else if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte == '\n') {
+            shown += "\\n";
+        } else if (byte == '\r') {
+            shown += "\\r";
+        } else {
+            constexpr const char* hex = "0123456789abcdef";
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 0xfu];
+        }
+    }
+    return shown + '"';
+}
+
+// The message for a count above the limit. When the argument is not the
+// count itself (it wrapped, or carried other text), it quotes the argument.
+void report_too_many_taxa(const char* argument) {
+    if (std::to_string(taxon_count) == argument) {
+        std::fprintf(stderr, "sitepatterns: %d taxa is more than the limit of %d taxa\n",
+                     static_cast<int>(taxon_count), static_cast<int>(max_taxon_count));
+    } else {
+        std::fprintf(stderr, "sitepatterns: %s reads as %d taxa, more than the limit of %d taxa\n",
+                     quoted(argument).c_str(), static_cast<int>(taxon_count),
+                     static_cast<int>(max_taxon_count));
+    }
+}
+
+int run(int argc, char** argv) {
     if (argc < 2) {
         std::fputs("sitepatterns: missing the number of taxa; usage: sitepatterns TAXA\n", stderr);
         return exit_usage;
     }
-    taxon_count = parse_count(argv[1]);
+    const char* const argument = argv[1];
+    if (std::strcmp(argument, "--help") == 0) {
+        return print_and_close(help_text);
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+        return print_and_close("sitepatterns " SITEPATTERNS_VERSION "\n");
+    }
+    taxon_count = parse_count(argument);
     if (taxon_count > max_taxon_count) {
-        std::fprintf(stderr, "sitepatterns: %d taxa is more than the limit of %d taxa\n",
-                     static_cast<int>(taxon_count), static_cast<int>(max_taxon_count));
+        report_too_many_taxa(argument);
         return exit_usage;
     }
     site_count = site_count_for(taxon_count);
@@ -83,3 +163,57 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+#ifdef _WIN32
+// UTF-8 for UTF-16 text (a lone surrogate as the three bytes of its code
+// unit): ASCII stays ASCII and every other character stays non-ASCII, so
+// that no character reads as a digit, a sign or white space that is not one.
+std::string utf8_from_wide(const wchar_t* text) {
+    std::string bytes;
+    for (const wchar_t* p = text; *p != 0; ++p) {
+        auto code = static_cast<std::uint32_t>(static_cast<std::uint16_t>(*p));
+        const auto next = static_cast<std::uint32_t>(static_cast<std::uint16_t>(p[1]));
+        if (code >= 0xd800 && code < 0xdc00 && next >= 0xdc00 && next < 0xe000) {
+            code = 0x10000 + ((code - 0xd800) << 10) + (next - 0xdc00);
+            ++p;
+        }
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+        } else if (code < 0x800) {
+            bytes += static_cast<char>(0xc0 | (code >> 6));
+            bytes += static_cast<char>(0x80 | (code & 0x3f));
+        } else if (code < 0x10000) {
+            bytes += static_cast<char>(0xe0 | (code >> 12));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+            bytes += static_cast<char>(0x80 | (code & 0x3f));
+        } else {
+            bytes += static_cast<char>(0xf0 | (code >> 18));
+            bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+            bytes += static_cast<char>(0x80 | (code & 0x3f));
+        }
+    }
+    return bytes;
+}
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+// The command line as typed: the C runtime's conversion to the ANSI code
+// page would turn fullwidth digits and other look-alikes into ASCII ones.
+int wmain(int argc, wchar_t** wide_argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        args.push_back(utf8_from_wide(wide_argv[i]));
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    return run(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif

@@ -38,8 +38,8 @@ TEST(Run, TwoTaxaWorkedExample) {
 }
 
 TEST(Run, ScriptSizes) {
-    const std::vector<std::pair<int, std::size_t>> sizes = {
-        {0, 44},     {1, 51},     {2, 64},      {3, 111},     {4, 325},     {5, 1356},
+    const std::vector<std::pair<std::int64_t, std::size_t>> sizes = {
+        {-2147483648, 54}, {-5, 45}, {0, 44},     {1, 51},     {2, 64},      {3, 111},     {4, 325},     {5, 1356},
         {6, 6227},   {7, 28761},  {8, 131168},  {10, 2621550},
     };
     for (const auto& [taxa, bytes] : sizes) {
@@ -96,19 +96,59 @@ TEST(Run, RefusesAMissingArgument) {
     EXPECT_NE(run.err.find("usage: sitepatterns TAXA"), std::string::npos) << run.err;
 }
 
+// A refused count is named as typed when the argument is the count itself,
+// and otherwise quoted, on one line, with the count it reads as.
 TEST(Run, RefusesMoreThanSixteenTaxa) {
     struct Case {
         const char* arg;
-        const char* count;
+        const char* message;
     };
-    for (const Case c : {Case{"17", "17"}, Case{"4294967313", "17"}, Case{"1000", "1000"},
-                         Case{"2147483647", "2147483647"}}) {
+    const Case cases[] = {
+        {"17", "17 taxa is more than the limit of 16 taxa"},
+        {"1000", "1000 taxa is more than the limit of 16 taxa"},
+        {"2147483647", "2147483647 taxa is more than the limit of 16 taxa"},
+        {"4294967313", "\"4294967313\" reads as 17 taxa, more than the limit of 16 taxa"},
+        {"-2147483649", "\"-2147483649\" reads as 2147483647 taxa, more than the limit of 16 taxa"},
+        {"+17", "\"+17\" reads as 17 taxa, more than the limit of 16 taxa"},
+        {"017", "\"017\" reads as 17 taxa, more than the limit of 16 taxa"},
+        {" 20 taxa", "\" 20 taxa\" reads as 20 taxa, more than the limit of 16 taxa"},
+        {"17\n\x1b[2J\"\\\xc3\xa9",
+         "\"17\\n\\x1b[2J\\\"\\\\\\xc3\\xa9\" reads as 17 taxa, more than the limit of 16 taxa"},
+    };
+    for (const Case& c : cases) {
         const RunResult run = run_program({c.arg});
         EXPECT_EQ(run.exit_status, 2) << c.arg;
         EXPECT_EQ(run.out, "") << c.arg;
-        EXPECT_EQ(run.err, std::string("sitepatterns: ") + c.count +
-                               " taxa is more than the limit of 16 taxa\n");
+        EXPECT_EQ(run.err, std::string("sitepatterns: ") + c.message + "\n");
     }
+}
+
+TEST(Run, HelpAndVersion) {
+    const RunResult help = run_program({"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: sitepatterns TAXA\n", 0), 0u) << help.out;
+    for (const char* part : {"at most 16", "Exit status: 0", "1 not enough memory", "2 a usage error",
+                             "man sitepatterns"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
+    const RunResult version = run_program({"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "sitepatterns " SITEPATTERNS_VERSION "\n");
+}
+
+// Only the exact words are options; everything else is read as a count.
+TEST(Run, OtherWordsAreReadAsCounts) {
+    const std::vector<std::vector<std::string>> zero_taxa = {
+        {"-h"}, {"-help"}, {"--helpme"}, {"--HELP"}, {"--"}, {"--version=1"}, {" --help"}, {"--help "},
+        {"x", "--version"}};
+    for (const std::vector<std::string>& args : zero_taxa) {
+        const RunResult run = run_program(args);
+        EXPECT_EQ(run.exit_status, 0) << args[0];
+        EXPECT_EQ(run.out, reference_script(0)) << args[0];
+    }
+    EXPECT_EQ(run_program({"3", "--help"}).out, reference_script(3));
 }
 
 TEST(Run, ReportsAFailedWrite) {
@@ -120,6 +160,13 @@ TEST(Run, ReportsAFailedWrite) {
         const RunResult run = run_program({taxa}, options);
         EXPECT_EQ(run.exit_status, 1) << taxa;
         EXPECT_EQ(run.err, full) << taxa;
+    }
+    for (const char* option : {"--help", "--version"}) {
+        RunOptions options;
+        options.stdout_path = "/dev/full";
+        const RunResult run = run_program({option}, options);
+        EXPECT_EQ(run.exit_status, 1) << option;
+        EXPECT_EQ(run.err, full) << option;
     }
 }
 
