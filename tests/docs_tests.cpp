@@ -1,0 +1,153 @@
+// The figures and texts of the README and the manual page, checked against
+// what the program prints.
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string without_commas(std::string text) {
+    std::erase(text, ',');
+    return text;
+}
+
+// What a row of a size table states for one taxon count.
+struct Sizes {
+    std::string columns, bytes, memory;
+};
+
+std::uint64_t columns_for(std::int64_t taxa) { return std::uint64_t{1} << (2 * (taxa - 1)); }
+
+// The script's length for taxa of 1 to 16, counted line by line.
+std::uint64_t script_bytes(std::int64_t taxa) {
+    const std::string header =
+        "nstates dna;\nmxram 1300; \nxread " + std::to_string(columns_for(taxa)) + " " + std::to_string(taxa) + "\n";
+    std::uint64_t bytes = header.size() + std::string(";proc/;\n").size();
+    for (std::int64_t row = 0; row < taxa; ++row) {
+        bytes += 3 + std::to_string(row).size() + 1 + columns_for(taxa) + 1;
+    }
+    return bytes;
+}
+
+// "1.25 KiB", "48 MiB", "1 B" in bytes; 0 for anything else.
+double memory_bytes(const std::string& number, const std::string& unit) {
+    const std::map<std::string, double> units = {
+        {"B", 1.0}, {"KiB", 1024.0}, {"MiB", 1048576.0}, {"GiB", 1073741824.0}};
+    const auto found = units.find(unit);
+    return found == units.end() ? 0.0 : std::stod(number) * found->second;
+}
+
+void expect_sizes(const std::map<std::int64_t, Sizes>& table, const std::string& where) {
+    ASSERT_EQ(table.size(), 16u) << where << ": rows for 1 to 16 taxa";
+    for (const auto& [taxa, stated] : table) {
+        EXPECT_EQ(without_commas(stated.columns), std::to_string(columns_for(taxa))) << where << ", " << taxa;
+        EXPECT_EQ(without_commas(stated.bytes), std::to_string(script_bytes(taxa))) << where << ", " << taxa;
+        std::istringstream memory(stated.memory);
+        std::string number, unit;
+        memory >> number >> unit;
+        EXPECT_EQ(memory_bytes(number, unit), static_cast<double>(taxa) * static_cast<double>(columns_for(taxa)))
+            << where << ", " << taxa << ": " << stated.memory;
+    }
+}
+
+const std::string readme_path = SITEPATTERNS_SOURCE_DIR "/README.md";
+
+TEST(Docs, ScriptLengthsAreThoseThatTheProgramWrites) {
+    for (std::int64_t taxa = 1; taxa <= 11; ++taxa) {
+        EXPECT_EQ(run_program({std::to_string(taxa)}).out.size(), script_bytes(taxa)) << taxa;
+    }
+}
+
+// | 12 | 4,194,304 | 50,331,773 | 48 MiB |
+TEST(Docs, ReadmeSizeTable) {
+    std::map<std::int64_t, Sizes> table;
+    for (const std::string& line : lines_of(read_file(readme_path))) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '|');) {
+            const auto begin = cell.find_first_not_of(' ');
+            cells.push_back(begin == std::string::npos ? "" : cell.substr(begin, cell.find_last_not_of(' ') - begin + 1));
+        }
+        if (cells.size() == 5 && cells[0].empty() && !cells[1].empty() &&
+            cells[1].find_first_not_of("0123456789") == std::string::npos &&
+            cells[4].find('B') != std::string::npos) {
+            table[std::stoll(cells[1])] = {cells[2], cells[3], cells[4]};
+        }
+    }
+    expect_sizes(table, "README");
+}
+
+//    12      4,194,304       50,331,773          48 MiB
+TEST(Docs, ManualPageSizeTable) {
+    std::map<std::int64_t, Sizes> table;
+    bool in_sizes = false;
+    for (const std::string& line : lines_of(read_file(SITEPATTERNS_MAN_PAGE))) {
+        if (line.rfind(".SH", 0) == 0) {
+            in_sizes = line == ".SH SIZES";
+        }
+        std::istringstream in(line);
+        std::int64_t taxa = 0;
+        Sizes sizes;
+        std::string number, unit;
+        if (in_sizes && in >> taxa >> sizes.columns >> sizes.bytes >> number >> unit) {
+            sizes.memory = number + " " + unit;
+            table[taxa] = sizes;
+        }
+    }
+    expect_sizes(table, "manual page");
+}
+
+// The README shows the help text under "$ sitepatterns --help", indented as
+// a code block.
+TEST(Docs, ReadmeShowsTheHelpTextAsPrinted) {
+    const std::vector<std::string> lines = lines_of(read_file(readme_path));
+    std::string shown;
+    bool found = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != "    $ sitepatterns --help") {
+            continue;
+        }
+        found = true;
+        for (++i; i < lines.size() && (lines[i].rfind("    ", 0) == 0 || lines[i].empty()); ++i) {
+            shown += (lines[i].empty() ? "" : lines[i].substr(4)) + "\n";
+        }
+        break;
+    }
+    ASSERT_TRUE(found) << "no \"$ sitepatterns --help\" in the README";
+    while (shown.size() >= 2 && shown.ends_with("\n\n")) {
+        shown.pop_back();
+    }
+    EXPECT_EQ(shown, run_program({"--help"}).out);
+}
+
+TEST(Docs, ManualPageCarriesTheVersion) {
+    const std::string version = run_program({"--version"}).out;
+    ASSERT_FALSE(version.empty());
+    const std::string header = lines_of(read_file(SITEPATTERNS_MAN_PAGE)).at(0);
+    EXPECT_NE(header.find('"' + version.substr(0, version.size() - 1) + '"'), std::string::npos) << header;
+}
+
+}  // namespace
