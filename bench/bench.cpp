@@ -45,7 +45,8 @@ std::uint64_t sites_for(int taxa) { return std::uint64_t{1} << (2 * (taxa - 1));
 std::uint64_t script_bytes(int taxa) {
     const std::uint64_t sites = sites_for(taxa);
     std::uint64_t bytes = std::string("nstates dna;\nmxram 1300; \nxread " + std::to_string(sites) + " " +
-                                      std::to_string(taxa) + "\n;proc/;\n").size();
+                                      std::to_string(taxa) + "\n;proc/;\n")
+                              .size();
     for (int i = 0; i < taxa; ++i) {
         bytes += 3 + std::to_string(i).size() + 1 + sites + 1;
     }
@@ -64,8 +65,12 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
     int out = -1;
     int pipe_fds[2] = {-1, -1};
     switch (sink) {
-    case Sink::tmpfs: out = open(tmpfs_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); break;
-    case Sink::null: out = open("/dev/null", O_WRONLY); break;
+    case Sink::tmpfs:
+        out = open(tmpfs_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        break;
+    case Sink::null:
+        out = open("/dev/null", O_WRONLY);
+        break;
     case Sink::pipe:
         if (pipe(pipe_fds) != 0) fail("pipe failed");
         out = pipe_fds[1];
@@ -108,7 +113,7 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args[1] + " failed");
     sample.max_rss_kib = usage.ru_maxrss;
     if (sink == Sink::tmpfs) {
-        struct stat info{};
+        struct stat info {};
         if (stat(tmpfs_path().c_str(), &info) != 0) fail("stat failed");
         sample.bytes = static_cast<std::uint64_t>(info.st_size);
         unlink(tmpfs_path().c_str());
@@ -136,11 +141,16 @@ int main(int argc, char** argv) {
     bool large = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--runs") runs = std::atoi(arg_value(i, argc, argv).c_str());
-        else if (arg == "--from") from = std::atoi(arg_value(i, argc, argv).c_str());
-        else if (arg == "--to") to = std::atoi(arg_value(i, argc, argv).c_str());
-        else if (arg == "--large") large = true;
-        else fail("usage: bench [--runs N] [--from TAXA] [--to TAXA] [--large]");
+        if (arg == "--runs")
+            runs = std::atoi(arg_value(i, argc, argv).c_str());
+        else if (arg == "--from")
+            from = std::atoi(arg_value(i, argc, argv).c_str());
+        else if (arg == "--to")
+            to = std::atoi(arg_value(i, argc, argv).c_str());
+        else if (arg == "--large")
+            large = true;
+        else
+            fail("usage: bench [--runs N] [--from TAXA] [--to TAXA] [--large]");
     }
     if (runs < 1 || from < 1 || to > 16 || from > to) fail("bad range");
 
@@ -149,8 +159,8 @@ int main(int argc, char** argv) {
     const auto taxa_count = static_cast<std::size_t>(to - from + 1);
     // samples[taxa][sink][writer][round]
     std::vector<std::vector<std::vector<std::vector<Sample>>>> samples(
-        taxa_count, std::vector<std::vector<std::vector<Sample>>>(
-                        sinks, std::vector<std::vector<Sample>>(writers)));
+        taxa_count,
+        std::vector<std::vector<std::vector<Sample>>>(sinks, std::vector<std::vector<Sample>>(writers)));
 
     std::printf("sitepatterns benchmark: %u cores, %.1f GiB memory, %d interleaved rounds\n",
                 std::thread::hardware_concurrency(),
@@ -171,8 +181,8 @@ int main(int argc, char** argv) {
                     run({paths[writer], arg}, static_cast<Sink>(sink));
                     const Sample sample = run({paths[writer], arg}, static_cast<Sink>(sink));
                     if (static_cast<Sink>(sink) != Sink::null && sample.bytes != script_bytes(taxa)) {
-                        fail(paths[writer] + " " + arg + " wrote " + std::to_string(sample.bytes) + " bytes into " +
-                             sink_names[sink] + ", not " + bytes);
+                        fail(paths[writer] + " " + arg + " wrote " + std::to_string(sample.bytes) +
+                             " bytes into " + sink_names[sink] + ", not " + bytes);
                     }
                     samples[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)]
                            [static_cast<std::size_t>(writer)]
@@ -190,15 +200,16 @@ int main(int argc, char** argv) {
             const auto& s = samples[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)];
             std::vector<double> times[writers], to_floor, to_limit, rss;
             for (std::size_t r = 0; r < s[program].size(); ++r) {
-                for (int w = 0; w < writers; ++w) times[w].push_back(s[static_cast<std::size_t>(w)][r].seconds);
+                for (int w = 0; w < writers; ++w)
+                    times[w].push_back(s[static_cast<std::size_t>(w)][r].seconds);
                 to_floor.push_back(s[program][r].seconds / s[floor_][r].seconds);
                 to_limit.push_back(s[program][r].seconds / s[limit][r].seconds);
                 rss.push_back(static_cast<double>(s[program][r].max_rss_kib) * 1024.0);
             }
             const double peak = *std::max_element(rss.begin(), rss.end());
-            std::printf("%5d %6s %11.3f %11.3f %11.3f %8.3f %8.3f %8.3f %9.3f %7.1fMi\n", taxa, sink_names[sink],
-                        median(times[program]) * 1e3, median(times[floor_]) * 1e3, median(times[limit]) * 1e3,
-                        median(to_floor), median(to_limit),
+            std::printf("%5d %6s %11.3f %11.3f %11.3f %8.3f %8.3f %8.3f %9.3f %7.1fMi\n", taxa,
+                        sink_names[sink], median(times[program]) * 1e3, median(times[floor_]) * 1e3,
+                        median(times[limit]) * 1e3, median(to_floor), median(to_limit),
                         median(times[program]) * 1e9 / static_cast<double>(script_bytes(taxa)), peak / matrix,
                         (peak - matrix) / (1024.0 * 1024.0));
         }

@@ -37,6 +37,4 @@ std::int32_t power_of_four(std::int32_t k) {
     return static_cast<std::int32_t>(power);
 }
 
-std::int32_t site_count_for(std::int32_t taxa) {
-    return taxa < 1 ? 0 : power_of_four(taxa - 1);
-}
+std::int32_t site_count_for(std::int32_t taxa) { return taxa < 1 ? 0 : power_of_four(taxa - 1); }

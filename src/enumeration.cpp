@@ -52,8 +52,7 @@ void fill_patterns(std::int32_t offset) {
 
     if (width <= tile_columns) {
         for (std::int32_t row = fill_level; row < taxon_count; ++row) {
-            fill_span(pattern_rows[row] + offset, width,
-                      power_of_four(taxon_count - row - 1));
+            fill_span(pattern_rows[row] + offset, width, power_of_four(taxon_count - row - 1));
         }
         return;
     }

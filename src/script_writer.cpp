@@ -16,8 +16,7 @@ bool write_matrix_script() {
         // A whole row goes in one call; the stream hands large rows to the
         // system directly rather than copying them through its buffer.
         if (std::printf("Tax%d ", static_cast<int>(row)) < 0 ||
-            std::fwrite(pattern_rows[row], 1, row_bytes, stdout) != row_bytes ||
-            std::putchar('\n') == EOF) {
+            std::fwrite(pattern_rows[row], 1, row_bytes, stdout) != row_bytes || std::putchar('\n') == EOF) {
             return false;
         }
     }

@@ -43,8 +43,8 @@ std::uint64_t columns_for(std::int64_t taxa) { return std::uint64_t{1} << (2 * (
 
 // The script's length for taxa of 1 to 16, counted line by line.
 std::uint64_t script_bytes(std::int64_t taxa) {
-    const std::string header =
-        "nstates dna;\nmxram 1300; \nxread " + std::to_string(columns_for(taxa)) + " " + std::to_string(taxa) + "\n";
+    const std::string header = "nstates dna;\nmxram 1300; \nxread " + std::to_string(columns_for(taxa)) +
+                               " " + std::to_string(taxa) + "\n";
     std::uint64_t bytes = header.size() + std::string(";proc/;\n").size();
     for (std::int64_t row = 0; row < taxa; ++row) {
         bytes += 3 + std::to_string(row).size() + 1 + columns_for(taxa) + 1;
@@ -68,7 +68,8 @@ void expect_sizes(const std::map<std::int64_t, Sizes>& table, const std::string&
         std::istringstream memory(stated.memory);
         std::string number, unit;
         memory >> number >> unit;
-        EXPECT_EQ(memory_bytes(number, unit), static_cast<double>(taxa) * static_cast<double>(columns_for(taxa)))
+        EXPECT_EQ(memory_bytes(number, unit),
+                  static_cast<double>(taxa) * static_cast<double>(columns_for(taxa)))
             << where << ", " << taxa << ": " << stated.memory;
     }
 }
@@ -89,7 +90,8 @@ TEST(Docs, ReadmeSizeTable) {
         std::istringstream in(line);
         for (std::string cell; std::getline(in, cell, '|');) {
             const auto begin = cell.find_first_not_of(' ');
-            cells.push_back(begin == std::string::npos ? "" : cell.substr(begin, cell.find_last_not_of(' ') - begin + 1));
+            cells.push_back(
+                begin == std::string::npos ? "" : cell.substr(begin, cell.find_last_not_of(' ') - begin + 1));
         }
         if (cells.size() == 5 && cells[0].empty() && !cells[1].empty() &&
             cells[1].find_first_not_of("0123456789") == std::string::npos &&

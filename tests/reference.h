@@ -38,8 +38,8 @@ inline std::string reference_script(std::int64_t taxa) {
             sites *= 4;
         }
     }
-    std::string text = "nstates dna;\nmxram 1300; \nxread " + std::to_string(sites) + " " +
-                       std::to_string(taxa) + "\n";
+    std::string text =
+        "nstates dna;\nmxram 1300; \nxread " + std::to_string(sites) + " " + std::to_string(taxa) + "\n";
     for (int row = 0; row < taxa; ++row) {
         text += "Tax" + std::to_string(row) + " " + reference_row(static_cast<int>(taxa), row) + "\n";
     }

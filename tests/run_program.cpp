@@ -15,7 +15,8 @@ namespace {
 
 std::string temporary_file() {
     const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/sitepatterns-test-XXXXXX";
+    std::string path =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/sitepatterns-test-XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0) {
         throw std::runtime_error("mkstemp failed");

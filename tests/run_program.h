@@ -6,10 +6,10 @@
 #include <vector>
 
 struct RunOptions {
-    std::string stdout_path;          // write standard output here instead of capturing it
+    std::string stdout_path;             // write standard output here instead of capturing it
     bool stdout_to_closed_pipe = false;  // a pipe whose reader is already gone
-    bool ignore_sigpipe = false;      // start the child with SIGPIPE ignored
-    rlim_t address_space = 0;         // RLIMIT_AS for the child, when not 0
+    bool ignore_sigpipe = false;         // start the child with SIGPIPE ignored
+    rlim_t address_space = 0;            // RLIMIT_AS for the child, when not 0
 };
 
 struct RunResult {

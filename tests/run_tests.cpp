@@ -39,8 +39,8 @@ TEST(Run, TwoTaxaWorkedExample) {
 
 TEST(Run, ScriptSizes) {
     const std::vector<std::pair<std::int64_t, std::size_t>> sizes = {
-        {-2147483648, 54}, {-5, 45}, {0, 44},     {1, 51},     {2, 64},      {3, 111},     {4, 325},     {5, 1356},
-        {6, 6227},   {7, 28761},  {8, 131168},  {10, 2621550},
+        {-2147483648, 54}, {-5, 45},  {0, 44},   {1, 51},    {2, 64},     {3, 111},
+        {4, 325},          {5, 1356}, {6, 6227}, {7, 28761}, {8, 131168}, {10, 2621550},
     };
     for (const auto& [taxa, bytes] : sizes) {
         const RunResult run = run_program({std::to_string(taxa)});
@@ -128,8 +128,8 @@ TEST(Run, HelpAndVersion) {
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: sitepatterns TAXA\n", 0), 0u) << help.out;
-    for (const char* part : {"at most 16", "Exit status: 0", "1 not enough memory", "2 a usage error",
-                             "man sitepatterns"}) {
+    for (const char* part :
+         {"at most 16", "Exit status: 0", "1 not enough memory", "2 a usage error", "man sitepatterns"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     const RunResult version = run_program({"--version"});
@@ -140,9 +140,9 @@ TEST(Run, HelpAndVersion) {
 
 // Only the exact words are options; everything else is read as a count.
 TEST(Run, OtherWordsAreReadAsCounts) {
-    const std::vector<std::vector<std::string>> zero_taxa = {
-        {"-h"}, {"-help"}, {"--helpme"}, {"--HELP"}, {"--"}, {"--version=1"}, {" --help"}, {"--help "},
-        {"x", "--version"}};
+    const std::vector<std::vector<std::string>> zero_taxa = {{"-h"},      {"-help"},   {"--helpme"},
+                                                             {"--HELP"},  {"--"},      {"--version=1"},
+                                                             {" --help"}, {"--help "}, {"x", "--version"}};
     for (const std::vector<std::string>& args : zero_taxa) {
         const RunResult run = run_program(args);
         EXPECT_EQ(run.exit_status, 0) << args[0];

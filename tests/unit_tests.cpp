@@ -27,11 +27,11 @@ TEST(ParseCount, ReadsLikeTheDocumentedDecimalConversion) {
         {"+7", 7},
         {" \t+3xyz", 3},
         {" \t\n\v\f\r12", 12},
-        {"\a5", 0},            // BEL is not white space
-        {"+-5", 0},            // one sign at most
+        {"\a5", 0},  // BEL is not white space
+        {"+-5", 0},  // one sign at most
         {"--5", 0},
-        {"- 5", 0},            // no white space after the sign
-        {"12 34", 12},         // stops at the first non-digit
+        {"- 5", 0},     // no white space after the sign
+        {"12 34", 12},  // stops at the first non-digit
         {"007", 7},
         {"2147483647", 2147483647},
         {"2147483648", INT32_MIN},  // wraps modulo 2^32
@@ -51,10 +51,35 @@ TEST(ParseCount, ReadsLikeTheDocumentedDecimalConversion) {
 
 TEST(ParseCount, AgreesWithStrtolReducedModuloTwoToThe32) {
     const char* const table[] = {
-        "", "0", "-0", "+0", "1", "-1", "16", "17", " \t\n\v\f\r9", "\a9", "+-5", "-+5", "  -  5",
-        "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
-        "-4294967296", "4294967299", "9223372036854775807", "-9223372036854775808",
-        "9223372036854775808", "0x1f", "1e5", "12.5", "\xff\x37", "000000000000000000000000017",
+        "",
+        "0",
+        "-0",
+        "+0",
+        "1",
+        "-1",
+        "16",
+        "17",
+        " \t\n\v\f\r9",
+        "\a9",
+        "+-5",
+        "-+5",
+        "  -  5",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "-2147483649",
+        "4294967295",
+        "4294967296",
+        "-4294967296",
+        "4294967299",
+        "9223372036854775807",
+        "-9223372036854775808",
+        "9223372036854775808",
+        "0x1f",
+        "1e5",
+        "12.5",
+        "\xff\x37",
+        "000000000000000000000000017",
     };
     for (const char* text : table) {
         EXPECT_TRUE(parse_count_agrees_with_strtol(text)) << '"' << text << '"';
@@ -68,7 +93,8 @@ TEST(ParseCount, AgreesWithStrtolReducedModuloTwoToThe32) {
         std::string text;
         for (int n = length(random); n > 0; --n) {
             const int p = pick(random);
-            text += p < 75 ? static_cast<char>('0' + p % 10) : others[static_cast<std::size_t>(p) % others.size()];
+            text += p < 75 ? static_cast<char>('0' + p % 10)
+                           : others[static_cast<std::size_t>(p) % others.size()];
         }
         ASSERT_TRUE(parse_count_agrees_with_strtol(text.c_str())) << '"' << text << '"';
     }
