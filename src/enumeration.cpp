@@ -58,7 +58,8 @@ void fill_patterns(std::int32_t offset) {
     }
     char* const out = pattern_rows[fill_level] + offset;
     for (std::int32_t symbol = 0; symbol < symbols; ++symbol) {
-        std::memset(out + symbol * block, nucleotide_symbols[symbol], static_cast<std::size_t>(block));
+        std::memset(out + std::ptrdiff_t{symbol} * block, nucleotide_symbols[symbol],
+                    static_cast<std::size_t>(block));
         ++fill_level;
         if (fill_level < taxon_count) {
             fill_patterns(offset + symbol * block);

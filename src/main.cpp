@@ -43,6 +43,12 @@ constexpr const char* help_text =
     "\n"
     "Full documentation: man sitepatterns\n";
 
+// Writes "sitepatterns: MESSAGE" as one line on standard error. If even
+// that fails there is nowhere left to tell; the exit status still does.
+void report(const std::string& message) {
+    (void)std::fputs(("sitepatterns: " + message + "\n").c_str(), stderr);
+}
+
 // Allocates the pointer block and every row. Rows are left uncleared:
 // fill_patterns writes each byte. Returns false when memory runs out.
 bool allocate_matrix() {
@@ -84,7 +90,7 @@ int write_and_close() {
 int print_and_close(const char* text) {
     const bool written = std::fputs(text, stdout) != EOF;
     if (std::fflush(stdout) != 0 || !written || std::fclose(stdout) != 0) {
-        std::fprintf(stderr, "sitepatterns: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        report(std::string("write error: ") + std::strerror(errno != 0 ? errno : EIO));
         return exit_runtime_failure;
     }
     return 0;
@@ -121,19 +127,18 @@ std::string quoted(const char* text) {
 // The message for a count above the limit. When the argument is not the
 // count itself (it wrapped, or carried other text), it quotes the argument.
 void report_too_many_taxa(const char* argument) {
-    if (std::to_string(taxon_count) == argument) {
-        std::fprintf(stderr, "sitepatterns: %d taxa is more than the limit of %d taxa\n",
-                     static_cast<int>(taxon_count), static_cast<int>(max_taxon_count));
+    const std::string count = std::to_string(taxon_count);
+    const std::string limit = std::to_string(max_taxon_count);
+    if (count == argument) {
+        report(count + " taxa is more than the limit of " + limit + " taxa");
     } else {
-        std::fprintf(stderr, "sitepatterns: %s reads as %d taxa, more than the limit of %d taxa\n",
-                     quoted(argument).c_str(), static_cast<int>(taxon_count),
-                     static_cast<int>(max_taxon_count));
+        report(quoted(argument) + " reads as " + count + " taxa, more than the limit of " + limit + " taxa");
     }
 }
 
 int run(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("sitepatterns: missing the number of taxa; usage: sitepatterns TAXA\n", stderr);
+        report("missing the number of taxa; usage: sitepatterns TAXA");
         return exit_usage;
     }
     const char* const argument = argv[1];
@@ -150,15 +155,15 @@ int run(int argc, char** argv) {
     }
     site_count = site_count_for(taxon_count);
     if (!allocate_matrix()) {
-        std::fprintf(stderr, "sitepatterns: out of memory: the matrix of %d taxa needs %lld bytes\n",
-                     static_cast<int>(taxon_count),
-                     static_cast<long long>(taxon_count) * static_cast<long long>(site_count));
+        const std::int64_t bytes = std::int64_t{taxon_count} * std::int64_t{site_count};
+        report("out of memory: the matrix of " + std::to_string(taxon_count) + " taxa needs " +
+               std::to_string(bytes) + " bytes");
         return exit_runtime_failure;
     }
     fill_level = 0;
     fill_patterns(0);
     if (const int error = write_and_close(); error != 0) {
-        std::fprintf(stderr, "sitepatterns: write error: %s\n", std::strerror(error));
+        report(std::string("write error: ") + std::strerror(error));
         return exit_runtime_failure;
     }
     return 0;
