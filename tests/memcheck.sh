@@ -11,11 +11,12 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 passes=0
 
-# check NAME STATUS STDOUT_MUST_BE_EMPTY ARGS... (stdout is sent to $out, with
-# the address space limited to $address_space_kib KiB when that is set)
+# check NAME STATUS STDOUT_MUST_BE_EMPTY STDERR ARGS... (stdout is sent to
+# $out, with the address space limited to $address_space_kib KiB when that
+# is set; STDERR is the exact message wanted, or "" for none)
 check() {
-    local name=$1 want=$2 empty=$3
-    shift 3
+    local name=$1 want=$2 empty=$3 message=$4
+    shift 4
     (
         [ -n "$address_space_kib" ] && ulimit -v "$address_space_kib"
         exec valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
@@ -26,6 +27,7 @@ check() {
     [ "$status" = 99 ] && problem="memcheck found errors"
     [ -z "$problem" ] && [ "$status" != "$want" ] && problem="status $status, not $want"
     [ -z "$problem" ] && [ "$empty" = yes ] && [ -s "$out" ] && problem="standard output is not empty"
+    [ -z "$problem" ] && [ "$(cat "$scratch/err")" != "$message" ] && problem="standard error is not '$message'"
     if [ -n "$problem" ]; then
         echo "FAIL $name: $problem"
         cat "$scratch/log" "$scratch/err"
@@ -39,15 +41,24 @@ check() {
 out=$scratch/out
 address_space_kib=
 for taxa in 0 1 3 9 -2; do
-    check "$taxa taxa" 0 no "$taxa"
+    check "$taxa taxa" 0 no "" "$taxa"
 done
-check "no argument" 2 yes
-check "17 taxa" 2 yes 17
-address_space_kib=600000  # enough for valgrind, not for 14 taxa (896 MiB)
-check "out of memory" 1 yes 14
+check "--help" 0 no "" --help
+check "no argument" 2 yes "sitepatterns: missing the number of taxa; usage: sitepatterns TAXA"
+check "17 taxa" 2 yes "sitepatterns: 17 taxa is more than the limit of 16 taxa" 17
+check "a wrapped count" 2 yes \
+    'sitepatterns: "4294967313" reads as 17 taxa, more than the limit of 16 taxa' 4294967313
+# Enough for valgrind, not for 14 taxa (896 MiB): the program's own message,
+# not valgrind running out of memory first.
+address_space_kib=600000
+check "out of memory" 1 yes "sitepatterns: out of memory: the matrix of 14 taxa needs 939524096 bytes" 14
 address_space_kib=
-out=/dev/full
-check "write error" 1 no 5
+if [ -w /dev/full ]; then
+    out=/dev/full
+    check "write error" 1 no "sitepatterns: write error: No space left on device" 5
+else
+    echo "skip write error: no writable /dev/full on this system"
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]

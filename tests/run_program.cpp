@@ -38,8 +38,13 @@ std::string slurp(const std::string& path) {
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
         _exit(127);
     }
-    if (options.ignore_sigpipe) {
-        std::signal(SIGPIPE, SIG_IGN);
+    if (options.stdout_closed) {
+        close(1);
+    }
+    // Set either way: a disposition inherited from whoever runs the tests
+    // would otherwise decide what a closed pipe does to the program.
+    if (std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL) == SIG_ERR) {
+        _exit(127);
     }
     if (options.address_space != 0) {
         const rlimit limit{options.address_space, options.address_space};
@@ -60,8 +65,10 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options) {
-    const bool capture = options.stdout_path.empty() && !options.stdout_to_closed_pipe;
-    const std::string out_path = capture ? temporary_file() : options.stdout_path;
+    const bool capture =
+        options.stdout_path.empty() && !options.stdout_to_closed_pipe && !options.stdout_closed;
+    const std::string out_path =
+        capture ? temporary_file() : (options.stdout_closed ? "/dev/null" : options.stdout_path);
     const std::string err_path = temporary_file();
     int fds[2] = {-1, -1};
     if (options.stdout_to_closed_pipe && pipe(fds) != 0) {

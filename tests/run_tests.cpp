@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -151,7 +152,12 @@ TEST(Run, OtherWordsAreReadAsCounts) {
     EXPECT_EQ(run_program({"3", "--help"}).out, reference_script(3));
 }
 
+bool have_dev_full() { return access("/dev/full", W_OK) == 0; }
+
 TEST(Run, ReportsAFailedWrite) {
+    if (!have_dev_full()) {
+        GTEST_SKIP() << "no writable /dev/full on this system";
+    }
     const std::string full = std::string("sitepatterns: write error: ") + std::strerror(ENOSPC) + "\n";
     // 2 taxa fit in the stream's buffer and fail at the final flush; 10 taxa fail in a row's write.
     for (const char* taxa : {"0", "2", "10"}) {
@@ -170,6 +176,18 @@ TEST(Run, ReportsAFailedWrite) {
     }
 }
 
+// As with ">&-" in a shell: nothing can be written, and the run says so.
+TEST(Run, ReportsAClosedStandardOutput) {
+    const std::string closed = std::string("sitepatterns: write error: ") + std::strerror(EBADF) + "\n";
+    for (const char* arg : {"0", "2", "10", "--help", "--version"}) {
+        RunOptions options;
+        options.stdout_closed = true;
+        const RunResult run = run_program({arg}, options);
+        EXPECT_EQ(run.exit_status, 1) << arg;
+        EXPECT_EQ(run.err, closed) << arg;
+    }
+}
+
 TEST(Run, AReaderThatGoesAwayEndsTheRun) {
     RunOptions options;
     options.stdout_to_closed_pipe = true;
@@ -184,13 +202,22 @@ TEST(Run, AReaderThatGoesAwayEndsTheRun) {
 
 #ifndef SITEPATTERNS_SANITIZE
 // Sanitizers reserve more address space than any such limit leaves.
+// 15 and 16 taxa are within the limit, and their byte counts need more
+// than 32 bits.
 TEST(Run, ReportsRunningOutOfMemoryBeforeAnyOutput) {
-    RunOptions options;
-    options.address_space = rlim_t{256} << 20;
-    const RunResult run = run_program({"14"}, options);  // 14 x 4^13 bytes
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "sitepatterns: out of memory: the matrix of 14 taxa needs 939524096 bytes\n");
+    struct Case {
+        const char* taxa;
+        const char* bytes;  // taxa x 4^(taxa - 1)
+    };
+    for (const Case c : {Case{"14", "939524096"}, Case{"15", "4026531840"}, Case{"16", "17179869184"}}) {
+        RunOptions options;
+        options.address_space = rlim_t{256} << 20;
+        const RunResult run = run_program({c.taxa}, options);
+        EXPECT_EQ(run.exit_status, 1) << c.taxa;
+        EXPECT_EQ(run.out, "") << c.taxa;
+        EXPECT_EQ(run.err, std::string("sitepatterns: out of memory: the matrix of ") + c.taxa +
+                               " taxa needs " + c.bytes + " bytes\n");
+    }
 }
 #endif
 

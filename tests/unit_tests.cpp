@@ -240,12 +240,17 @@ TEST(FillPatterns, NestedCallFillsOnlyItsRowsAndColumns) {
     }
 }
 
+// Without taxa there is no row: the fill must not write through
+// pattern_rows at all, so a guard row there stays untouched.
 TEST(FillPatterns, NoTaxaFillsNothing) {
     for (std::int32_t taxa : {0, -2, -2147483647, INT32_MIN}) {
         Matrix matrix(taxa);
+        std::string guard(16, '?');
+        char* guard_rows[] = {guard.data(), guard.data()};
+        pattern_rows = guard_rows;
         fill_patterns(0);
         EXPECT_EQ(fill_level, 0) << taxa;
-        EXPECT_EQ(pattern_rows, nullptr);
+        EXPECT_EQ(guard, std::string(16, '?')) << taxa;
     }
 }
 
