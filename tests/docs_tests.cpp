@@ -122,34 +122,85 @@ TEST(Docs, ManualPageSizeTable) {
     expect_sizes(table, "manual page");
 }
 
-// The README shows the help text under "$ sitepatterns --help", indented as
-// a code block.
-TEST(Docs, ReadmeShowsTheHelpTextAsPrinted) {
+// Each "$ sitepatterns ..." line in the README's code blocks, with the
+// lines under it up to the next "$ " or the end of the block: what the
+// command prints on standard output and standard error, run by bash with
+// the built program first on PATH.
+struct Transcript {
+    std::string command, shown;
+};
+
+std::vector<Transcript> readme_transcripts() {
     const std::vector<std::string> lines = lines_of(read_file(readme_path));
-    std::string shown;
-    bool found = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] != "    $ sitepatterns --help") {
-            continue;
+    std::vector<Transcript> transcripts;
+    bool open = false;
+    for (const std::string& line : lines) {
+        const bool in_block = line.rfind("    ", 0) == 0;
+        if (in_block && line.rfind("    $ sitepatterns", 0) == 0) {
+            transcripts.push_back({line.substr(6), ""});
+            open = true;
+        } else if (open && (in_block || line.empty())) {
+            transcripts.back().shown += (line.empty() ? "" : line.substr(4)) + "\n";
+        } else {
+            open = false;
         }
-        found = true;
-        for (++i; i < lines.size() && (lines[i].rfind("    ", 0) == 0 || lines[i].empty()); ++i) {
-            shown += (lines[i].empty() ? "" : lines[i].substr(4)) + "\n";
+    }
+    for (Transcript& transcript : transcripts) {
+        while (transcript.shown.ends_with("\n\n")) {
+            transcript.shown.pop_back();
         }
-        break;
     }
-    ASSERT_TRUE(found) << "no \"$ sitepatterns --help\" in the README";
-    while (shown.size() >= 2 && shown.ends_with("\n\n")) {
-        shown.pop_back();
-    }
-    EXPECT_EQ(shown, run_program({"--help"}).out);
+    return transcripts;
 }
 
-TEST(Docs, ManualPageCarriesTheVersion) {
-    const std::string version = run_program({"--version"}).out;
-    ASSERT_FALSE(version.empty());
+TEST(Docs, ReadmeTranscriptsAreWhatTheCommandsPrint) {
+    const std::string program = SITEPATTERNS_PROGRAM;
+    const std::string path = "PATH=" + program.substr(0, program.rfind('/')) + ":$PATH; ";
+    bool help_shown = false;
+    for (const Transcript& transcript : readme_transcripts()) {
+        help_shown = help_shown || transcript.command == "sitepatterns --help";
+        const RunResult run = run_command({"bash", "-c", path + transcript.command + " 2>&1"});
+        EXPECT_EQ(run.out, transcript.shown) << transcript.command;
+    }
+    EXPECT_TRUE(help_shown) << "the README shows no \"$ sitepatterns --help\"";
+}
+
+// The EXAMPLE section shows the script for 2 taxa between .EX and .EE,
+// the second line's trailing space written as "\ ", and states its size.
+TEST(Docs, ManualPageExampleIsTheScriptForTwoTaxa) {
+    std::string section, example;
+    bool in_example = false;
+    bool in_display = false;
+    for (const std::string& line : lines_of(read_file(SITEPATTERNS_MAN_PAGE))) {
+        if (line.rfind(".SH", 0) == 0) {
+            in_example = line == ".SH EXAMPLE";
+        }
+        if (!in_example) {
+            continue;
+        }
+        section += line + "\n";
+        if (line == ".EX" || line == ".EE") {
+            in_display = line == ".EX";
+        } else if (in_display) {
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const bool escaped_space = line[i] == '\\' && i + 1 < line.size() && line[i + 1] == ' ';
+                example += escaped_space ? "" : line.substr(i, 1);
+            }
+            example += "\n";
+        }
+    }
+    const std::string script = run_program({"2"}).out;
+    EXPECT_EQ(example, script);
+    EXPECT_NE(section.find(std::to_string(script.size()) + " bytes"), std::string::npos) << section;
+}
+
+TEST(Docs, ReadmeAndManualPageCarryTheVersion) {
+    const std::string printed = run_program({"--version"}).out;
+    ASSERT_FALSE(printed.empty());
+    const std::string version = printed.substr(0, printed.size() - 1);
     const std::string header = lines_of(read_file(SITEPATTERNS_MAN_PAGE)).at(0);
-    EXPECT_NE(header.find('"' + version.substr(0, version.size() - 1) + '"'), std::string::npos) << header;
+    EXPECT_NE(header.find('"' + version + '"'), std::string::npos) << header;
+    EXPECT_NE(read_file(readme_path).find('`' + version + '`'), std::string::npos) << version;
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-[[noreturn]] void child(const std::vector<std::string>& args, const RunOptions& options,
+// Runs command[0], found on PATH, with the whole of command as its argv.
+[[noreturn]] void child(const std::vector<std::string>& command, const RunOptions& options,
                         const std::string& out_path, const std::string& err_path, int pipe_write) {
     const int in = open("/dev/null", O_RDONLY);
     const int out = pipe_write >= 0 ? pipe_write : open(out_path.c_str(), O_WRONLY | O_TRUNC);
@@ -53,18 +54,23 @@ std::string slurp(const std::string& path) {
         }
     }
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(SITEPATTERNS_PROGRAM));
-    for (const std::string& arg : args) {
+    for (const std::string& arg : command) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    execv(SITEPATTERNS_PROGRAM, argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
 }
 
 }  // namespace
 
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options) {
+    std::vector<std::string> command = {SITEPATTERNS_PROGRAM};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_command(command, options);
+}
+
+RunResult run_command(const std::vector<std::string>& command, const RunOptions& options) {
     const bool capture =
         options.stdout_path.empty() && !options.stdout_to_closed_pipe && !options.stdout_closed;
     const std::string out_path =
@@ -82,7 +88,7 @@ RunResult run_program(const std::vector<std::string>& args, const RunOptions& op
         if (fds[0] >= 0) {
             close(fds[0]);
         }
-        child(args, options, out_path, err_path, fds[1]);
+        child(command, options, out_path, err_path, fds[1]);
     }
     if (fds[0] >= 0) {
         close(fds[0]);  // the reader goes away before the child writes

@@ -22,3 +22,6 @@ struct RunResult {
 
 // Runs the program with these arguments (not counting its name).
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Runs any command, command[0] found on PATH, in the same way.
+RunResult run_command(const std::vector<std::string>& command, const RunOptions& options = {});
