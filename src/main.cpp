@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #ifdef _WIN32
+#include <string>
 #include <vector>
 #endif
 
@@ -43,11 +43,10 @@ constexpr const char* help_text =
     "\n"
     "Full documentation: man sitepatterns\n";
 
-// Writes "sitepatterns: MESSAGE" as one line on standard error. If even
-// that fails there is nowhere left to tell; the exit status still does.
-void report(const std::string& message) {
-    (void)std::fputs(("sitepatterns: " + message + "\n").c_str(), stderr);
-}
+// Messages go to standard error as one "sitepatterns: ..." line each, in
+// one call. Their results are not examined: if even standard error fails,
+// there is nowhere left to tell, and the exit status still does. The
+// program uses the C library alone, so that it starts as fast as it can.
 
 // Allocates the pointer block and every row. Rows are left uncleared:
 // fill_patterns writes each byte. Returns false when memory runs out.
@@ -90,7 +89,8 @@ int write_and_close() {
 int print_and_close(const char* text) {
     const bool written = std::fputs(text, stdout) != EOF;
     if (std::fflush(stdout) != 0 || !written || std::fclose(stdout) != 0) {
-        report(std::string("write error: ") + std::strerror(errno != 0 ? errno : EIO));
+        (void)std::fprintf(stderr, "sitepatterns: write error: %s\n",
+                           std::strerror(errno != 0 ? errno : EIO));
         return exit_runtime_failure;
     }
     return 0;
@@ -98,47 +98,58 @@ int print_and_close(const char* text) {
 
 // The argument as it can be shown inside double quotes on one line:
 // printable ASCII as it is, backslash and quote escaped, every other byte
-// (control characters, line ends, non-ASCII) as \t, \n, \r or \xHH.
-std::string quoted(const char* text) {
-    std::string shown = "\"";
+// (control characters, line ends, non-ASCII) as \t, \n, \r or \xHH. The
+// text is in a block from malloc, or nullptr when there is no memory for it.
+char* quoted(const char* text) {
+    char* const shown = static_cast<char*>(std::malloc(4 * std::strlen(text) + 3));
+    if (shown == nullptr) {
+        return nullptr;
+    }
+    char* out = shown;
+    *out++ = '"';
     for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
         const unsigned char byte = *p;
         if (byte == '"' || byte == '\\') {
-            shown += '\\';
-            shown += static_cast<char>(byte);
+            *out++ = '\\';
+            *out++ = static_cast<char>(byte);
         } else if (byte >= 0x20 && byte < 0x7f) {
-            shown += static_cast<char>(byte);
-        } else if (byte == '\t') {
-            shown += "\\t";
-        } else if (byte == '\n') {
-            shown += "\\n";
-        } else if (byte == '\r') {
-            shown += "\\r";
+            *out++ = static_cast<char>(byte);
+        } else if (byte == '\t' || byte == '\n' || byte == '\r') {
+            *out++ = '\\';
+            *out++ = byte == '\t' ? 't' : byte == '\n' ? 'n' : 'r';
         } else {
             constexpr const char* hex = "0123456789abcdef";
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 0xfu];
+            *out++ = '\\';
+            *out++ = 'x';
+            *out++ = hex[byte >> 4];
+            *out++ = hex[byte & 0xfu];
         }
     }
-    return shown + '"';
+    *out++ = '"';
+    *out = '\0';
+    return shown;
 }
 
 // The message for a count above the limit. When the argument is not the
 // count itself (it wrapped, or carried other text), it quotes the argument.
 void report_too_many_taxa(const char* argument) {
-    const std::string count = std::to_string(taxon_count);
-    const std::string limit = std::to_string(max_taxon_count);
-    if (count == argument) {
-        report(count + " taxa is more than the limit of " + limit + " taxa");
-    } else {
-        report(quoted(argument) + " reads as " + count + " taxa, more than the limit of " + limit + " taxa");
+    const int count = taxon_count;
+    const int limit = max_taxon_count;
+    char digits[16];
+    (void)std::snprintf(digits, sizeof digits, "%d", count);
+    char* const shown = std::strcmp(digits, argument) == 0 ? nullptr : quoted(argument);
+    if (shown == nullptr) {
+        (void)std::fprintf(stderr, "sitepatterns: %d taxa is more than the limit of %d taxa\n", count, limit);
+        return;
     }
+    (void)std::fprintf(stderr, "sitepatterns: %s reads as %d taxa, more than the limit of %d taxa\n", shown,
+                       count, limit);
+    std::free(shown);
 }
 
 int run(int argc, char** argv) {
     if (argc < 2) {
-        report("missing the number of taxa; usage: sitepatterns TAXA");
+        (void)std::fputs("sitepatterns: missing the number of taxa; usage: sitepatterns TAXA\n", stderr);
         return exit_usage;
     }
     const char* const argument = argv[1];
@@ -155,15 +166,15 @@ int run(int argc, char** argv) {
     }
     site_count = site_count_for(taxon_count);
     if (!allocate_matrix()) {
-        const std::int64_t bytes = std::int64_t{taxon_count} * std::int64_t{site_count};
-        report("out of memory: the matrix of " + std::to_string(taxon_count) + " taxa needs " +
-               std::to_string(bytes) + " bytes");
+        const long long bytes = static_cast<long long>(taxon_count) * site_count;
+        (void)std::fprintf(stderr, "sitepatterns: out of memory: the matrix of %d taxa needs %lld bytes\n",
+                           static_cast<int>(taxon_count), bytes);
         return exit_runtime_failure;
     }
     fill_level = 0;
     fill_patterns(0);
     if (const int error = write_and_close(); error != 0) {
-        report(std::string("write error: ") + std::strerror(error));
+        (void)std::fprintf(stderr, "sitepatterns: write error: %s\n", std::strerror(error));
         return exit_runtime_failure;
     }
     return 0;

@@ -113,7 +113,7 @@ TEST(Run, RefusesMoreThanSixteenTaxa) {
         {"+17", "\"+17\" reads as 17 taxa, more than the limit of 16 taxa"},
         {"017", "\"017\" reads as 17 taxa, more than the limit of 16 taxa"},
         {" 20 taxa", "\" 20 taxa\" reads as 20 taxa, more than the limit of 16 taxa"},
-        {"17\x7f\x01", "\"17\\x7f\\x01\" reads as 17 taxa, more than the limit of 16 taxa"},
+        {"17\t\r\x7f\x01", "\"17\\t\\r\\x7f\\x01\" reads as 17 taxa, more than the limit of 16 taxa"},
         {"17\n\x1b[2J\"\\\xc3\xa9",
          "\"17\\n\\x1b[2J\\\"\\\\\\xc3\\xa9\" reads as 17 taxa, more than the limit of 16 taxa"},
     };
