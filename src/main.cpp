@@ -43,11 +43,6 @@ constexpr const char* help_text =
     "\n"
     "Full documentation: man sitepatterns\n";
 
-// Messages go to standard error as one "sitepatterns: ..." line each, in
-// one call. Their results are not examined: if even standard error fails,
-// there is nowhere left to tell, and the exit status still does. The
-// program uses the C library alone, so that it starts as fast as it can.
-
 // Allocates the pointer block and every row. Rows are left uncleared:
 // fill_patterns writes each byte. Returns false when memory runs out.
 bool allocate_matrix() {
@@ -68,11 +63,17 @@ bool allocate_matrix() {
     return true;
 }
 
-// Writes the script and hands it on to the system; 0 on success, else the
-// errno of the first failure.
-int write_and_close() {
+// Messages go to standard error as one "sitepatterns: ..." line each, in
+// one call. Their results are not examined: if even standard error fails,
+// there is nowhere left to tell, and the exit status still does. The
+// program uses the C library alone, so that it starts as fast as it can.
+
+// Hands what was written to standard output on to the system, after a
+// write that succeeded or not. Returns the exit status: 0 when the write,
+// the flush and the close all succeeded, else 1 with the first failure.
+int finish_output(bool written) {
     int error = 0;
-    if (!write_matrix_script()) {
+    if (!written) {
         error = errno != 0 ? errno : EIO;
     }
     if (std::fflush(stdout) != 0 && error == 0) {
@@ -81,19 +82,11 @@ int write_and_close() {
     if (std::fclose(stdout) != 0 && error == 0) {
         error = errno != 0 ? errno : EIO;
     }
-    return error;
-}
-
-// Writes a fixed text to standard output and closes it: 0, or 1 with a
-// message when the write fails.
-int print_and_close(const char* text) {
-    const bool written = std::fputs(text, stdout) != EOF;
-    if (std::fflush(stdout) != 0 || !written || std::fclose(stdout) != 0) {
-        (void)std::fprintf(stderr, "sitepatterns: write error: %s\n",
-                           std::strerror(errno != 0 ? errno : EIO));
-        return exit_runtime_failure;
+    if (error == 0) {
+        return 0;
     }
-    return 0;
+    (void)std::fprintf(stderr, "sitepatterns: write error: %s\n", std::strerror(error));
+    return exit_runtime_failure;
 }
 
 // The argument as it can be shown inside double quotes on one line:
@@ -154,10 +147,10 @@ int run(int argc, char** argv) {
     }
     const char* const argument = argv[1];
     if (std::strcmp(argument, "--help") == 0) {
-        return print_and_close(help_text);
+        return finish_output(std::fputs(help_text, stdout) != EOF);
     }
     if (std::strcmp(argument, "--version") == 0) {
-        return print_and_close("sitepatterns " SITEPATTERNS_VERSION "\n");
+        return finish_output(std::fputs("sitepatterns " SITEPATTERNS_VERSION "\n", stdout) != EOF);
     }
     taxon_count = parse_count(argument);
     if (taxon_count > max_taxon_count) {
@@ -173,11 +166,7 @@ int run(int argc, char** argv) {
     }
     fill_level = 0;
     fill_patterns(0);
-    if (const int error = write_and_close(); error != 0) {
-        (void)std::fprintf(stderr, "sitepatterns: write error: %s\n", std::strerror(error));
-        return exit_runtime_failure;
-    }
-    return 0;
+    return finish_output(write_matrix_script());
 }
 
 #ifdef _WIN32
