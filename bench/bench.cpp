@@ -1,17 +1,27 @@
 // Benchmark of sitepatterns against the two references of the same byte
 // count: the memory floor (fresh rows, one memset and one fwrite each) and
 // the sink limit (a hot 1 MiB buffer in large writes). All three run into
-// the same sinks, interleaved round by round in rotating order so that the
-// machine's drift falls on all of them alike. Each timed run comes right
-// after an untimed run of the same command: on a virtual machine that hands
-// freed memory back to its host, the first run after another program's
-// pays for the host mapping the memory in again, and would otherwise be
-// charged for whatever ran before it.
+// the same sinks, in each round in the order program, floor, limit, limit,
+// floor, program, so that a steady drift of the machine's speed falls on
+// all of them alike; a round's ratio is that of the two runs' sums. Each
+// timed run comes right after an untimed run of the same command: on a
+// virtual machine that hands freed memory back to its host, the first run
+// after another program's pays for the host mapping the memory in again,
+// and would otherwise be charged for whatever ran before it.
 //
-//   bench [--runs N] [--from TAXA] [--to TAXA] [--large]
+// Each run is timed twice: wall time, what a user waits for, and CPU time
+// (user + system of the child, from wait4), which another program on a
+// shared machine moves far less.
 //
-// --large then runs sitepatterns once each for 14, 15 and 16 taxa through
-// a pipe and checks the byte counts (16 taxa needs 16 GiB of memory).
+//   bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]...
+//         [--large] [--program PATH]
+//
+// --sink measures only the sinks it names (all three without it). --large
+// then runs sitepatterns once each for 14, 15 and 16 taxa through a pipe
+// and checks the byte counts (16 taxa needs 16 GiB of memory). --program
+// measures another build of sitepatterns in place of this one.
+#include "script_sizes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -35,23 +45,13 @@ const char* const sink_names[] = {"tmpfs", "pipe", "null"};
 enum Writer { program, floor_, limit, writers };
 
 struct Sample {
-    double seconds = 0;
+    double seconds = 0;      // wall time
+    double cpu_seconds = 0;  // user + system time of the child
     long max_rss_kib = 0;
     std::uint64_t bytes = 0;  // bytes that reached the sink, where it can tell
 };
 
 std::uint64_t sites_for(int taxa) { return std::uint64_t{1} << (2 * (taxa - 1)); }
-
-std::uint64_t script_bytes(int taxa) {
-    const std::uint64_t sites = sites_for(taxa);
-    std::uint64_t bytes = std::string("nstates dna;\nmxram 1300; \nxread " + std::to_string(sites) + " " +
-                                      std::to_string(taxa) + "\n;proc/;\n")
-                              .size();
-    for (int i = 0; i < taxa; ++i) {
-        bytes += 3 + std::to_string(i).size() + 1 + sites + 1;
-    }
-    return bytes;
-}
 
 std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_string(getpid()); }
 
@@ -112,6 +112,10 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
     sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args[1] + " failed");
     sample.max_rss_kib = usage.ru_maxrss;
+    const auto seconds_of = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    sample.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     if (sink == Sink::tmpfs) {
         struct stat info {};
         if (stat(tmpfs_path().c_str(), &info) != 0) fail("stat failed");
@@ -132,13 +136,37 @@ std::string arg_value(int& i, int argc, char** argv) {
     return argv[++i];
 }
 
+// The figures of one writer in one round: the sums of its two timed runs,
+// and the larger peak memory.
+struct Round {
+    double seconds = 0;
+    double cpu_seconds = 0;
+    long max_rss_kib = 0;
+};
+
+double ratio_median(const std::vector<Round>& a, const std::vector<Round>& b, double Round::*figure) {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < a.size(); ++r) ratios.push_back(a[r].*figure / b[r].*figure);
+    return median(ratios);
+}
+
+double figure_median(const std::vector<Round>& rounds, double Round::*figure) {
+    std::vector<double> values;
+    for (const Round& round : rounds) values.push_back(round.*figure / 2);  // per run
+    return median(values);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
+    int runs = 11;
     int from = 8;
-    int to = 14;
+    int to = 13;
     bool large = false;
+    const int sinks = 3;
+    std::vector<bool> measured(sinks, true);
+    bool chosen_sinks = false;
+    std::string paths[writers] = {SITEPATTERNS_PROGRAM, MEMORY_FLOOR_PROGRAM, SINK_LIMIT_PROGRAM};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs")
@@ -149,32 +177,45 @@ int main(int argc, char** argv) {
             to = std::atoi(arg_value(i, argc, argv).c_str());
         else if (arg == "--large")
             large = true;
-        else
-            fail("usage: bench [--runs N] [--from TAXA] [--to TAXA] [--large]");
+        else if (arg == "--program")
+            paths[program] = arg_value(i, argc, argv);
+        else if (arg == "--sink") {
+            const std::string name = arg_value(i, argc, argv);
+            const auto* found = std::find(std::begin(sink_names), std::end(sink_names), name);
+            if (found == std::end(sink_names)) fail("no sink " + name + ": tmpfs, pipe or null");
+            if (!chosen_sinks) measured.assign(sinks, false);
+            chosen_sinks = true;
+            measured[static_cast<std::size_t>(found - std::begin(sink_names))] = true;
+        } else
+            fail(
+                "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--large] "
+                "[--program PATH]");
     }
     if (runs < 1 || from < 1 || to > 16 || from > to) fail("bad range");
 
-    const std::string paths[writers] = {SITEPATTERNS_PROGRAM, MEMORY_FLOOR_PROGRAM, SINK_LIMIT_PROGRAM};
-    const int sinks = 3;
     const auto taxa_count = static_cast<std::size_t>(to - from + 1);
-    // samples[taxa][sink][writer][round]
-    std::vector<std::vector<std::vector<std::vector<Sample>>>> samples(
-        taxa_count,
-        std::vector<std::vector<std::vector<Sample>>>(sinks, std::vector<std::vector<Sample>>(writers)));
+    // rounds[taxa][sink][writer][round]
+    std::vector<std::vector<std::vector<std::vector<Round>>>> rounds(
+        taxa_count, std::vector<std::vector<std::vector<Round>>>(
+                        sinks, std::vector<std::vector<Round>>(
+                                   writers, std::vector<Round>(static_cast<std::size_t>(runs)))));
 
-    std::printf("sitepatterns benchmark: %u cores, %.1f GiB memory, %d interleaved rounds\n",
-                std::thread::hardware_concurrency(),
-                static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-                    (1024.0 * 1024 * 1024),
-                runs);
+    std::printf(
+        "sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of program floor limit limit "
+        "floor program\n",
+        std::thread::hardware_concurrency(),
+        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+            (1024.0 * 1024 * 1024),
+        runs);
     std::fflush(stdout);
+    const Writer order[] = {program, floor_, limit, limit, floor_, program};
     for (int round = 0; round < runs; ++round) {
         for (int taxa = from; taxa <= to; ++taxa) {
             const std::string count = std::to_string(taxa);
             const std::string bytes = std::to_string(script_bytes(taxa));
             for (int sink = 0; sink < sinks; ++sink) {
-                for (int k = 0; k < writers; ++k) {
-                    const int writer = (k + round) % writers;
+                if (!measured[static_cast<std::size_t>(sink)]) continue;
+                for (const Writer writer : order) {
                     const std::string& arg = writer == limit ? bytes : count;
                     // An untimed run of the same command first, so that each timed run finds
                     // memory as that command leaves it, whatever ran before.
@@ -184,47 +225,63 @@ int main(int argc, char** argv) {
                         fail(paths[writer] + " " + arg + " wrote " + std::to_string(sample.bytes) +
                              " bytes into " + sink_names[sink] + ", not " + bytes);
                     }
-                    samples[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)]
-                           [static_cast<std::size_t>(writer)]
-                               .push_back(sample);
+                    Round& sums =
+                        rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)]
+                              [static_cast<std::size_t>(writer)][static_cast<std::size_t>(round)];
+                    sums.seconds += sample.seconds;
+                    sums.cpu_seconds += sample.cpu_seconds;
+                    sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
                 }
             }
         }
     }
 
-    std::printf("\n%5s %6s %11s %11s %11s %8s %8s %8s %9s %9s\n", "taxa", "sink", "program ms", "floor ms",
-                "limit ms", "/floor", "/limit", "ns/byte", "rss/mtx", "rss-mtx");
+    // Times are medians per run; ratios are medians of the rounds' ratios,
+    // the CPU one with the range it took over the rounds.
+    std::printf("\n%5s %5s %10s %9s %9s %10s %9s %7s %7s %13s %7s %7s %7s %8s\n", "", "", "wall ms", "", "",
+                "cpu ms", "", "/floor", "/floor", "/floor cpu", "/limit", "ns/", "rss/", "rss-");
+    std::printf("%5s %5s %10s %9s %9s %10s %9s %7s %7s %13s %7s %9s %7s %8s\n", "taxa", "sink", "program",
+                "floor", "limit", "program", "floor", "wall", "cpu", "range", "wall", "byte", "mtx", "mtx");
     for (int taxa = from; taxa <= to; ++taxa) {
         const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
         for (int sink = 0; sink < sinks; ++sink) {
-            const auto& s = samples[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)];
-            std::vector<double> times[writers], to_floor, to_limit, rss;
-            for (std::size_t r = 0; r < s[program].size(); ++r) {
-                for (int w = 0; w < writers; ++w)
-                    times[w].push_back(s[static_cast<std::size_t>(w)][r].seconds);
-                to_floor.push_back(s[program][r].seconds / s[floor_][r].seconds);
-                to_limit.push_back(s[program][r].seconds / s[limit][r].seconds);
-                rss.push_back(static_cast<double>(s[program][r].max_rss_kib) * 1024.0);
+            if (!measured[static_cast<std::size_t>(sink)]) continue;
+            const auto& r = rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)];
+            std::vector<double> cpu_ratios;
+            long peak_kib = 0;
+            for (std::size_t k = 0; k < r[program].size(); ++k) {
+                cpu_ratios.push_back(r[program][k].cpu_seconds / r[floor_][k].cpu_seconds);
+                peak_kib = std::max(peak_kib, r[program][k].max_rss_kib);
             }
-            const double peak = *std::max_element(rss.begin(), rss.end());
-            std::printf("%5d %6s %11.3f %11.3f %11.3f %8.3f %8.3f %8.3f %9.3f %7.1fMi\n", taxa,
-                        sink_names[sink], median(times[program]) * 1e3, median(times[floor_]) * 1e3,
-                        median(times[limit]) * 1e3, median(to_floor), median(to_limit),
-                        median(times[program]) * 1e9 / static_cast<double>(script_bytes(taxa)), peak / matrix,
-                        (peak - matrix) / (1024.0 * 1024.0));
+            const double peak = static_cast<double>(peak_kib) * 1024.0;
+            const double program_seconds = figure_median(r[program], &Round::seconds);
+            char range[32];
+            std::snprintf(range, sizeof range, "%.3f-%.3f",
+                          *std::min_element(cpu_ratios.begin(), cpu_ratios.end()),
+                          *std::max_element(cpu_ratios.begin(), cpu_ratios.end()));
+            std::printf(
+                "%5d %5s %10.3f %9.3f %9.3f %10.3f %9.3f %7.3f %7.3f %13s %7.3f %9.3f %7.3f %6.1fMi\n", taxa,
+                sink_names[sink], program_seconds * 1e3, figure_median(r[floor_], &Round::seconds) * 1e3,
+                figure_median(r[limit], &Round::seconds) * 1e3,
+                figure_median(r[program], &Round::cpu_seconds) * 1e3,
+                figure_median(r[floor_], &Round::cpu_seconds) * 1e3,
+                ratio_median(r[program], r[floor_], &Round::seconds), median(cpu_ratios), range,
+                ratio_median(r[program], r[limit], &Round::seconds),
+                program_seconds * 1e9 / static_cast<double>(script_bytes(taxa)), peak / matrix,
+                (peak - matrix) / (1024.0 * 1024.0));
         }
     }
 
     if (large) {
-        std::printf("\n%5s %16s %16s %10s %11s %9s\n", "taxa", "bytes", "expected", "seconds", "ns/byte",
-                    "rss/mtx");
+        std::printf("\n%5s %16s %16s %10s %10s %11s %9s\n", "taxa", "bytes", "expected", "wall s", "cpu s",
+                    "ns/byte", "rss/mtx");
         for (int taxa = 14; taxa <= 16; ++taxa) {
             const Sample sample = run({paths[program], std::to_string(taxa)}, Sink::pipe);
             const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
-            std::printf("%5d %16llu %16llu %10.2f %11.3f %9.4f %s\n", taxa,
+            std::printf("%5d %16llu %16llu %10.2f %10.2f %11.3f %9.4f %s\n", taxa,
                         static_cast<unsigned long long>(sample.bytes),
                         static_cast<unsigned long long>(script_bytes(taxa)), sample.seconds,
-                        sample.seconds * 1e9 / static_cast<double>(sample.bytes),
+                        sample.cpu_seconds, sample.seconds * 1e9 / static_cast<double>(sample.bytes),
                         static_cast<double>(sample.max_rss_kib) * 1024.0 / matrix,
                         sample.bytes == script_bytes(taxa) ? "ok" : "WRONG");
             std::fflush(stdout);
