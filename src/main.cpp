@@ -14,11 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <string>
-#include <vector>
-#endif
-
 #ifndef SITEPATTERNS_VERSION
 #error "SITEPATTERNS_VERSION is set by the build"
 #endif
@@ -43,6 +38,16 @@ constexpr const char* help_text =
     "\n"
     "Full documentation: man sitepatterns\n";
 
+// Messages go to standard error as one "sitepatterns: ..." line each, in
+// one call. Their results are not examined: if even standard error fails,
+// there is nowhere left to tell, and the exit status still does.
+//
+// Everything here, and in the enumeration and the writer, is the C
+// library's: on Linux the program needs no libstdc++ (CI checks that the
+// binary does not ask for it), so that it starts as fast as it can. The
+// Windows entry point, main_win32.cpp, uses std::string and links it
+// statically.
+
 // Allocates the pointer block and every row. Rows are left uncleared:
 // fill_patterns writes each byte. Returns false when memory runs out.
 bool allocate_matrix() {
@@ -62,11 +67,6 @@ bool allocate_matrix() {
     }
     return true;
 }
-
-// Messages go to standard error as one "sitepatterns: ..." line each, in
-// one call. Their results are not examined: if even standard error fails,
-// there is nowhere left to tell, and the exit status still does. The
-// program uses the C library alone, so that it starts as fast as it can.
 
 // Hands what was written to standard output on to the system, after a
 // write that succeeded or not. Returns the exit status: 0 when the write,
@@ -140,7 +140,9 @@ void report_too_many_taxa(const char* argument) {
     std::free(shown);
 }
 
-int run(int argc, char** argv) {
+}  // namespace
+
+int run_sequence(int argc, char** argv) {
     if (argc < 2) {
         (void)std::fputs("sitepatterns: missing the number of taxa; usage: sitepatterns TAXA\n", stderr);
         return exit_usage;
@@ -169,56 +171,4 @@ int run(int argc, char** argv) {
     return finish_output(write_matrix_script());
 }
 
-#ifdef _WIN32
-// UTF-8 for UTF-16 text (a lone surrogate as the three bytes of its code
-// unit): ASCII stays ASCII and every other character stays non-ASCII, so
-// that no character reads as a digit, a sign or white space that is not one.
-std::string utf8_from_wide(const wchar_t* text) {
-    std::string bytes;
-    for (const wchar_t* p = text; *p != 0; ++p) {
-        auto code = static_cast<std::uint32_t>(static_cast<std::uint16_t>(*p));
-        const auto next = static_cast<std::uint32_t>(static_cast<std::uint16_t>(p[1]));
-        if (code >= 0xd800 && code < 0xdc00 && next >= 0xdc00 && next < 0xe000) {
-            code = 0x10000 + ((code - 0xd800) << 10) + (next - 0xdc00);
-            ++p;
-        }
-        if (code < 0x80) {
-            bytes += static_cast<char>(code);
-        } else if (code < 0x800) {
-            bytes += static_cast<char>(0xc0 | (code >> 6));
-            bytes += static_cast<char>(0x80 | (code & 0x3f));
-        } else if (code < 0x10000) {
-            bytes += static_cast<char>(0xe0 | (code >> 12));
-            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            bytes += static_cast<char>(0x80 | (code & 0x3f));
-        } else {
-            bytes += static_cast<char>(0xf0 | (code >> 18));
-            bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            bytes += static_cast<char>(0x80 | (code & 0x3f));
-        }
-    }
-    return bytes;
-}
-#endif
-
-}  // namespace
-
-#ifdef _WIN32
-// The command line as typed: the C runtime's conversion to the ANSI code
-// page would turn fullwidth digits and other look-alikes into ASCII ones.
-int wmain(int argc, wchar_t** wide_argv) {
-    std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) {
-        args.push_back(utf8_from_wide(wide_argv[i]));
-    }
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    return run(argc, argv.data());
-}
-#else
-int main(int argc, char** argv) { return run(argc, argv); }
-#endif
+int main(int argc, char** argv) { return run_sequence(argc, argv); }

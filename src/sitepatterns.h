@@ -37,6 +37,11 @@ std::int32_t site_count_for(std::int32_t taxa);
 // site_count columns when fill_level is 0. Leaves fill_level as it found it.
 void fill_patterns(std::int32_t offset);
 
+// The run sequence, from the arguments to the exit status: read the count,
+// allocate and fill the matrix, write the script. main (main.cpp) calls it,
+// and on Windows wmain (main_win32.cpp) with the arguments as UTF-8.
+int run_sequence(int argc, char** argv);
+
 // Writes the matrix script to standard output. Returns false as soon as a
 // write to the stream fails (errno tells why); true when every byte was
 // handed to the stream. The caller still has to flush and close it.

@@ -1,0 +1,61 @@
+// The Windows entry point. With -municode the C runtime starts the program
+// here, with the command line as typed in UTF-16, instead of at main with
+// the arguments in the ANSI code page, whose best-fit conversion would turn
+// fullwidth digits and other look-alikes into ASCII ones. The arguments are
+// turned into UTF-8 and handed to the run sequence that main also calls.
+#include "sitepatterns.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// UTF-8 for UTF-16 text (a lone surrogate as the three bytes of its code
+// unit): ASCII stays ASCII and every other character stays non-ASCII, so
+// that no character reads as a digit, a sign or white space that is not one.
+std::string utf8_from_wide(const wchar_t* text) {
+    std::string bytes;
+    for (const wchar_t* p = text; *p != 0; ++p) {
+        auto code = static_cast<std::uint32_t>(static_cast<std::uint16_t>(*p));
+        const auto next = static_cast<std::uint32_t>(static_cast<std::uint16_t>(p[1]));
+        if (code >= 0xd800 && code < 0xdc00 && next >= 0xdc00 && next < 0xe000) {
+            code = 0x10000 + ((code - 0xd800) << 10) + (next - 0xdc00);
+            ++p;
+        }
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+        } else if (code < 0x800) {
+            bytes += static_cast<char>(0xc0 | (code >> 6));
+            bytes += static_cast<char>(0x80 | (code & 0x3f));
+        } else if (code < 0x10000) {
+            bytes += static_cast<char>(0xe0 | (code >> 12));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+            bytes += static_cast<char>(0x80 | (code & 0x3f));
+        } else {
+            bytes += static_cast<char>(0xf0 | (code >> 18));
+            bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+            bytes += static_cast<char>(0x80 | (code & 0x3f));
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** wide_argv) {
+    std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) {
+        args.push_back(utf8_from_wide(wide_argv[i]));
+    }
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    return run_sequence(argc, argv.data());
+}
