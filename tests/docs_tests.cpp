@@ -1,6 +1,7 @@
 // The figures and texts of the README and the manual page, checked against
 // what the program prints.
 #include "run_program.h"
+#include "script_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,6 @@ struct Sizes {
 
 std::uint64_t columns_for(std::int64_t taxa) { return std::uint64_t{1} << (2 * (taxa - 1)); }
 
-// The script's length for taxa of 1 to 16, counted line by line.
-std::uint64_t script_bytes(std::int64_t taxa) {
-    const std::string header = "nstates dna;\nmxram 1300; \nxread " + std::to_string(columns_for(taxa)) +
-                               " " + std::to_string(taxa) + "\n";
-    std::uint64_t bytes = header.size() + std::string(";proc/;\n").size();
-    for (std::int64_t row = 0; row < taxa; ++row) {
-        bytes += 3 + std::to_string(row).size() + 1 + columns_for(taxa) + 1;
-    }
-    return bytes;
-}
-
 // "1.25 KiB", "48 MiB", "1 B" in bytes; 0 for anything else.
 double memory_bytes(const std::string& number, const std::string& unit) {
     const std::map<std::string, double> units = {
@@ -74,17 +64,24 @@ void expect_sizes(const std::map<std::int64_t, Sizes>& table, const std::string&
     }
 }
 
-const std::string readme_path = SITEPATTERNS_SOURCE_DIR "/README.md";
-
-TEST(Docs, ScriptLengthsAreThoseThatTheProgramWrites) {
-    for (std::int64_t taxa = 1; taxa <= 11; ++taxa) {
-        EXPECT_EQ(run_program({std::to_string(taxa)}).out.size(), script_bytes(taxa)) << taxa;
+// The sizes without taxa, stated as "44 for 0" in the text of a row or a
+// paragraph: each count of 0 or less in the table, or only 0 when all is false.
+void expect_no_taxon_sizes(const std::string& text, bool all, const std::string& where) {
+    for (const ScriptSize& size : script_sizes) {
+        if (size.taxa > 0 || (!all && size.taxa != 0)) {
+            continue;
+        }
+        const std::string stated = std::to_string(size.bytes) + " for " + std::to_string(size.taxa);
+        EXPECT_NE(text.find(stated), std::string::npos) << where << ": \"" << stated << '"';
     }
 }
+
+const std::string readme_path = SITEPATTERNS_SOURCE_DIR "/README.md";
 
 // | 12 | 4,194,304 | 50,331,773 | 48 MiB |
 TEST(Docs, ReadmeSizeTable) {
     std::map<std::int64_t, Sizes> table;
+    bool no_taxon_row = false;
     for (const std::string& line : lines_of(read_file(readme_path))) {
         std::vector<std::string> cells;
         std::istringstream in(line);
@@ -98,7 +95,12 @@ TEST(Docs, ReadmeSizeTable) {
             cells[4].find('B') != std::string::npos) {
             table[std::stoll(cells[1])] = {cells[2], cells[3], cells[4]};
         }
+        if (cells.size() == 5 && cells[1] == "0 or less") {
+            expect_no_taxon_sizes(cells[3], true, "README");
+            no_taxon_row = true;
+        }
     }
+    EXPECT_TRUE(no_taxon_row) << "the README's size table has no row for 0 or less";
     expect_sizes(table, "README");
 }
 
@@ -106,9 +108,13 @@ TEST(Docs, ReadmeSizeTable) {
 TEST(Docs, ManualPageSizeTable) {
     std::map<std::int64_t, Sizes> table;
     bool in_sizes = false;
+    std::string section;
     for (const std::string& line : lines_of(read_file(SITEPATTERNS_MAN_PAGE))) {
         if (line.rfind(".SH", 0) == 0) {
             in_sizes = line == ".SH SIZES";
+        }
+        if (in_sizes) {
+            section += line + "\n";
         }
         std::istringstream in(line);
         std::int64_t taxa = 0;
@@ -119,6 +125,7 @@ TEST(Docs, ManualPageSizeTable) {
             table[taxa] = sizes;
         }
     }
+    expect_no_taxon_sizes(section, false, "manual page");
     expect_sizes(table, "manual page");
 }
 

@@ -76,22 +76,23 @@ RunResult run_command(const std::vector<std::string>& command, const RunOptions&
     const std::string out_path =
         capture ? temporary_file() : (options.stdout_closed ? "/dev/null" : options.stdout_path);
     const std::string err_path = temporary_file();
+    // A pipe whose read end is closed before the child exists: no process
+    // ever reads it, so the child's first write to it fails.
     int fds[2] = {-1, -1};
-    if (options.stdout_to_closed_pipe && pipe(fds) != 0) {
-        throw std::runtime_error("pipe failed");
+    if (options.stdout_to_closed_pipe) {
+        if (pipe(fds) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        close(fds[0]);
     }
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        if (fds[0] >= 0) {
-            close(fds[0]);
-        }
         child(command, options, out_path, err_path, fds[1]);
     }
-    if (fds[0] >= 0) {
-        close(fds[0]);  // the reader goes away before the child writes
+    if (fds[1] >= 0) {
         close(fds[1]);
     }
     int status = 0;

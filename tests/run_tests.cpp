@@ -1,6 +1,7 @@
 // The built program, run as a user runs it.
 #include "reference.h"
 #include "run_program.h"
+#include "script_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,26 +28,30 @@ TEST(Run, WritesTheExactScriptForSmallCounts) {
     }
 }
 
-TEST(Run, TwoTaxaWorkedExample) {
-    const RunResult run = run_program({"2"});
-    EXPECT_EQ(run.out,
+// The scripts written out in full: the worked example of 2 taxa, and the
+// two shapes of a script with no taxon.
+TEST(Run, WorkedExamples) {
+    EXPECT_EQ(run_program({"2"}).out,
               "nstates dna;\n"
               "mxram 1300; \n"
               "xread 4 2\n"
               "Tax0 aaaa\n"
               "Tax1 acgt\n"
               ";proc/;\n");
+    EXPECT_EQ(run_program({"0"}).out, "nstates dna;\nmxram 1300; \nxread 0 0\n;proc/;\n");
+    EXPECT_EQ(run_program({"-2"}).out, "nstates dna;\nmxram 1300; \nxread 0 -2\n;proc/;\n");
 }
 
 TEST(Run, ScriptSizes) {
-    const std::vector<std::pair<std::int64_t, std::size_t>> sizes = {
-        {-2147483648, 54}, {-5, 45},  {0, 44},   {1, 51},    {2, 64},     {3, 111},
-        {4, 325},          {5, 1356}, {6, 6227}, {7, 28761}, {8, 131168}, {10, 2621550},
-    };
-    for (const auto& [taxa, bytes] : sizes) {
-        const RunResult run = run_program({std::to_string(taxa)});
-        EXPECT_EQ(run.exit_status, 0) << taxa;
-        EXPECT_EQ(run.out.size(), bytes) << taxa << " taxa";
+    for (const ScriptSize& size : script_sizes) {
+        // Larger scripts are checked by the checksums of 12 and 13 taxa and by
+        // the benchmark's --large runs of 14 to 16, which count every byte.
+        if (size.taxa > 11) {
+            continue;
+        }
+        const RunResult run = run_program({std::to_string(size.taxa)});
+        EXPECT_EQ(run.exit_status, 0) << size.taxa;
+        EXPECT_EQ(run.out.size(), size.bytes) << size.taxa << " taxa";
     }
 }
 
@@ -59,7 +64,8 @@ TEST(Run, TaxonLabelsWidenPastNine) {
 }
 
 // How the argument is read: each of these is an ordinary run for the count
-// it stands for.
+// it stands for. Only the exact words --help and --version are options, and
+// only as the first argument; every other text is read as a count.
 TEST(Run, ArgumentsAreReadAsTheirCount) {
     struct Case {
         std::vector<std::string> args;
@@ -78,6 +84,16 @@ TEST(Run, ArgumentsAreReadAsTheirCount) {
         {{"-2147483647"}, -2147483647},
         {{"-2147483648"}, INT32_MIN},  // the one count where taxa - 1 cannot be formed
         {{"2147483648"}, INT32_MIN},   // wraps there
+        {{"-h"}, 0},
+        {{"-help"}, 0},
+        {{"--helpme"}, 0},
+        {{"--HELP"}, 0},
+        {{"--"}, 0},
+        {{"--version=1"}, 0},
+        {{" --help"}, 0},
+        {{"--help "}, 0},
+        {{"x", "--version"}, 0},
+        {{"3", "--help"}, 3},
     };
     for (const Case& c : cases) {
         const RunResult run = run_program(c.args);
@@ -85,8 +101,6 @@ TEST(Run, ArgumentsAreReadAsTheirCount) {
         EXPECT_EQ(run.err, "") << c.args[0];
         EXPECT_EQ(run.out, reference_script(c.taxa)) << c.args[0];
     }
-    EXPECT_EQ(run_program({"0"}).out, "nstates dna;\nmxram 1300; \nxread 0 0\n;proc/;\n");
-    EXPECT_EQ(run_program({"-2"}).out, "nstates dna;\nmxram 1300; \nxread 0 -2\n;proc/;\n");
 }
 
 TEST(Run, RefusesAMissingArgument) {
@@ -140,19 +154,6 @@ TEST(Run, HelpAndVersion) {
     EXPECT_EQ(version.out, "sitepatterns " SITEPATTERNS_VERSION "\n");
 }
 
-// Only the exact words are options; everything else is read as a count.
-TEST(Run, OtherWordsAreReadAsCounts) {
-    const std::vector<std::vector<std::string>> zero_taxa = {{"-h"},      {"-help"},   {"--helpme"},
-                                                             {"--HELP"},  {"--"},      {"--version=1"},
-                                                             {" --help"}, {"--help "}, {"x", "--version"}};
-    for (const std::vector<std::string>& args : zero_taxa) {
-        const RunResult run = run_program(args);
-        EXPECT_EQ(run.exit_status, 0) << args[0];
-        EXPECT_EQ(run.out, reference_script(0)) << args[0];
-    }
-    EXPECT_EQ(run_program({"3", "--help"}).out, reference_script(3));
-}
-
 bool have_dev_full() { return access("/dev/full", W_OK) == 0; }
 
 TEST(Run, ReportsAFailedWrite) {
@@ -161,19 +162,12 @@ TEST(Run, ReportsAFailedWrite) {
     }
     const std::string full = std::string("sitepatterns: write error: ") + std::strerror(ENOSPC) + "\n";
     // 2 taxa fit in the stream's buffer and fail at the final flush; 10 taxa fail in a row's write.
-    for (const char* taxa : {"0", "2", "10"}) {
+    for (const char* arg : {"0", "2", "10", "--help", "--version"}) {
         RunOptions options;
         options.stdout_path = "/dev/full";
-        const RunResult run = run_program({taxa}, options);
-        EXPECT_EQ(run.exit_status, 1) << taxa;
-        EXPECT_EQ(run.err, full) << taxa;
-    }
-    for (const char* option : {"--help", "--version"}) {
-        RunOptions options;
-        options.stdout_path = "/dev/full";
-        const RunResult run = run_program({option}, options);
-        EXPECT_EQ(run.exit_status, 1) << option;
-        EXPECT_EQ(run.err, full) << option;
+        const RunResult run = run_program({arg}, options);
+        EXPECT_EQ(run.exit_status, 1) << arg;
+        EXPECT_EQ(run.err, full) << arg;
     }
 }
 

@@ -42,7 +42,28 @@ TEST(ParseCount, ReadsLikeTheDocumentedDecimalConversion) {
         {"4294967299", 3},
         {"-4294967299", -3},
         {"4294967313", 17},
+        {"9223372036854775808", 0},  // 2^63, where strtol overflows
         {"99999999999999999999999", static_cast<std::int32_t>(4135583743u)},
+        // The bytes just outside each range that the conversion tests: below
+        // and above the white space \t to \r and the space, below and above
+        // the digits, and around the two signs.
+        {"\b5", 0},
+        {"\x0e"
+         "5",
+         0},
+        {"\x1f"
+         "5",
+         0},
+        {"!5", 0},
+        {"/5", 0},
+        {"5/", 5},
+        {":5", 0},
+        {"5:", 5},
+        {"*5", 0},
+        {",5", 0},
+        {".5", 0},
+        {"-,5", 0},
+        {"-.5", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse_count(c.text), c.value) << '"' << c.text << '"';
@@ -50,31 +71,21 @@ TEST(ParseCount, ReadsLikeTheDocumentedDecimalConversion) {
 }
 
 TEST(ParseCount, AgreesWithStrtolReducedModuloTwoToThe32) {
+    // The texts that the exact table above does not have.
     const char* const table[] = {
-        "",
-        "0",
         "-0",
         "+0",
         "1",
         "-1",
-        "16",
         "17",
         " \t\n\v\f\r9",
         "\a9",
-        "+-5",
         "-+5",
         "  -  5",
-        "2147483647",
-        "2147483648",
-        "-2147483648",
         "-2147483649",
-        "4294967295",
-        "4294967296",
         "-4294967296",
-        "4294967299",
         "9223372036854775807",
         "-9223372036854775808",
-        "9223372036854775808",
         "0x1f",
         "1e5",
         "12.5",
@@ -84,9 +95,10 @@ TEST(ParseCount, AgreesWithStrtolReducedModuloTwoToThe32) {
     for (const char* text : table) {
         EXPECT_TRUE(parse_count_agrees_with_strtol(text)) << '"' << text << '"';
     }
-    // A seeded sample, mostly digits so that long values wrap.
+    // A seeded sample, mostly digits so that long values wrap; the other
+    // bytes include the neighbours of every range the conversion tests.
     std::mt19937 random(20261220);
-    const std::string others = "+- \t\n\v\f\rx.\x01\x7f\x80\xff";
+    const std::string others = "+- \t\n\v\f\rx.\x01\x7f\x80\xff\b\x0e\x1f!/:*,";
     std::uniform_int_distribution<int> length(0, 24);
     std::uniform_int_distribution<int> pick(0, 99);
     for (int i = 0; i < 200000; ++i) {
@@ -205,7 +217,12 @@ TEST(FillPatterns, ColumnsAreEveryPatternOnceInLexicographicOrder) {
             }
         }
         EXPECT_EQ(increasing + 1, sites) << taxa << " taxa";
-        for (std::size_t row = 1; row < rows && taxa <= 10; ++row) {
+        // The reference builds its rows symbol by symbol, which is slow at 11
+        // taxa; the order and the distinctness above cover that count.
+        if (taxa > 10) {
+            continue;
+        }
+        for (std::size_t row = 1; row < rows; ++row) {
             EXPECT_EQ(matrix.row(row), reference_row(taxa, static_cast<int>(row)))
                 << taxa << " taxa, row " << row;
         }
