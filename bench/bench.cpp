@@ -144,10 +144,12 @@ struct Round {
     long max_rss_kib = 0;
 };
 
-double ratio_median(const std::vector<Round>& a, const std::vector<Round>& b, double Round::*figure) {
+// The ratio of a figure of a to that of b, round by round.
+std::vector<double> round_ratios(const std::vector<Round>& a, const std::vector<Round>& b,
+                                 double Round::*figure) {
     std::vector<double> ratios;
     for (std::size_t r = 0; r < a.size(); ++r) ratios.push_back(a[r].*figure / b[r].*figure);
-    return median(ratios);
+    return ratios;
 }
 
 double figure_median(const std::vector<Round>& rounds, double Round::*figure) {
@@ -247,12 +249,9 @@ int main(int argc, char** argv) {
         for (int sink = 0; sink < sinks; ++sink) {
             if (!measured[static_cast<std::size_t>(sink)]) continue;
             const auto& r = rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)];
-            std::vector<double> cpu_ratios;
+            const std::vector<double> cpu_ratios = round_ratios(r[program], r[floor_], &Round::cpu_seconds);
             long peak_kib = 0;
-            for (std::size_t k = 0; k < r[program].size(); ++k) {
-                cpu_ratios.push_back(r[program][k].cpu_seconds / r[floor_][k].cpu_seconds);
-                peak_kib = std::max(peak_kib, r[program][k].max_rss_kib);
-            }
+            for (const Round& round : r[program]) peak_kib = std::max(peak_kib, round.max_rss_kib);
             const double peak = static_cast<double>(peak_kib) * 1024.0;
             const double program_seconds = figure_median(r[program], &Round::seconds);
             char range[32];
@@ -265,8 +264,8 @@ int main(int argc, char** argv) {
                 figure_median(r[limit], &Round::seconds) * 1e3,
                 figure_median(r[program], &Round::cpu_seconds) * 1e3,
                 figure_median(r[floor_], &Round::cpu_seconds) * 1e3,
-                ratio_median(r[program], r[floor_], &Round::seconds), median(cpu_ratios), range,
-                ratio_median(r[program], r[limit], &Round::seconds),
+                median(round_ratios(r[program], r[floor_], &Round::seconds)), median(cpu_ratios), range,
+                median(round_ratios(r[program], r[limit], &Round::seconds)),
                 program_seconds * 1e9 / static_cast<double>(script_bytes(taxa)), peak / matrix,
                 (peak - matrix) / (1024.0 * 1024.0));
         }
