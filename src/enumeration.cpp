@@ -2,73 +2,94 @@
 // columns are all assignments of a, c, g, t to taxa 1 to taxon_count - 1, in
 // lexicographic order, with taxon 0 always "a".
 //
-// Row L holds runs of 4^(taxon_count - 1 - L) equal symbols cycling through
-// a, c, g, t. The rows are filled one after another, each front to back, so
-// that fresh memory is first touched in the order the system maps it in:
-// page after page of one row, then the next row. A row of long runs gets one
-// memset per run. A row of short runs gets one chunk at its start, a period
-// by memset and then doubled by copies, and that chunk, still in the cache,
-// is copied on along the rest of the row. No byte is written twice and none
-// on its own.
+// Row L holds blocks of 4^(taxon_count - 1 - L) equal symbols cycling
+// through a, c, g, t. fill_patterns writes the four blocks of its own row
+// and, after each, calls itself for the rows below over that block's
+// columns, so that a call covers a span of columns in its row and in every
+// row under it.
+//
+// A descent down to single columns would take 1 + (4^(taxon_count-1) - 1) / 3
+// calls, one for every four bytes of the last row (358 million at 16 taxa),
+// each storing a few bytes. Instead a call whose span is at most a chunk
+// (4^10 columns) fills its own row and every row under it over that span,
+// one row after another, each front to back: one period by memset, doubled
+// by copies while it is in the core's cache. That is one call up to 11
+// taxa and 1 + (4^(taxon_count-10) - 1) / 3 calls from 12 taxa on (1366 at
+// 16). The long blocks of the rows above are set in pieces of a chunk.
+// Every byte is written once.
 #include "sitepatterns.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-// The piece of a row of short runs that is built once and copied on: a
-// power of four, so that it holds whole periods, and small enough to stay
-// in the core's cache while it is copied.
+// The widest span that a call fills itself, and the most that one memset
+// or memcpy writes: small enough to stay in the core's cache.
 constexpr std::int32_t chunk_columns = 1024 * 1024;
 
-// Writes length symbols of one row, starting at a column where a period
-// begins (a multiple of 4 * run): runs of run equal symbols, a c g t over.
-// length is a multiple of the period, or one run: the row of "a" alone.
-void fill_span(char* out, std::int32_t length, std::int32_t run) {
-    if (run >= chunk_columns) {
-        // Long runs: one memset each, to the end of the span.
-        int symbol = 0;
-        for (std::int32_t filled = 0; filled < length; filled += run) {
-            std::memset(out + filled, nucleotide_symbols[symbol],
-                        static_cast<std::size_t>(std::min(run, length - filled)));
-            symbol = (symbol + 1) % 4;
-        }
-        return;
+// Offsets are signed 32-bit: every column of the largest matrix, and so the
+// span of every call, must be within that range.
+static_assert((std::int64_t{1} << (2 * (max_taxon_count - 1))) <= INT32_MAX,
+              "the columns of the largest matrix fit in a 32-bit offset");
+
+// Sets a block of length equal symbols, in pieces of at most a chunk.
+void fill_block(char* out, char symbol, std::int32_t length) {
+    for (std::int32_t filled = 0; filled < length; filled += chunk_columns) {
+        std::memset(out + filled, symbol, static_cast<std::size_t>(std::min(chunk_columns, length - filled)));
     }
-    // Short runs: one period by memset, doubled up to a chunk, and the
-    // chunk copied on.
-    const std::int32_t chunk = std::min(length, chunk_columns);
+}
+
+// Writes length symbols of one row, from a column where a period begins:
+// blocks of block equal symbols, a c g t over. length is a multiple of the
+// period (4 x block), or one block: the row of "a" alone.
+void fill_span(char* out, std::int32_t length, std::int32_t block) {
     std::int32_t filled = 0;
-    for (int symbol = 0; symbol < 4 && filled < chunk; ++symbol) {
-        const std::int32_t count = std::min(run, chunk - filled);
+    for (int symbol = 0; symbol < 4 && filled < length; ++symbol) {
+        const std::int32_t count = std::min(block, length - filled);
         std::memset(out + filled, nucleotide_symbols[symbol], static_cast<std::size_t>(count));
         filled += count;
     }
-    while (filled < chunk) {
-        const std::int32_t count = std::min(filled, chunk - filled);
+    while (filled < length) {
+        const std::int32_t count = std::min(filled, length - filled);
         std::memcpy(out + filled, out, static_cast<std::size_t>(count));
         filled += count;
-    }
-    for (; filled < length; filled += chunk) {
-        std::memcpy(out + filled, out, static_cast<std::size_t>(std::min(chunk, length - filled)));
     }
 }
 
 }  // namespace
 
-void fill_patterns(std::int32_t offset) {
+// The recursion is the shape of the fill: one level per row, at most
+// taxon_count (16) deep.
+void fill_patterns(std::int32_t offset) {  // NOLINT(misc-no-recursion)
     if (fill_level >= taxon_count) {
         return;  // no row to fill: taxon_count is 0 or less
     }
-    // The first row holds "a" alone, over all site_count columns; a call
-    // below it spans the four runs of its own row.
-    const std::int32_t top = fill_level;
-    const std::int32_t run = power_of_four(taxon_count - top - 1);
-    const std::int32_t width = top == 0 ? run : 4 * run;
-    for (; fill_level < taxon_count; ++fill_level) {
-        fill_span(pattern_rows[fill_level] + offset, width, power_of_four(taxon_count - fill_level - 1));
+    // The width of a block of equal symbols in this row, and the span that
+    // the call covers: the first row is one block of "a" over all
+    // site_count columns, a row below it four blocks.
+    const std::int32_t block = power_of_four(taxon_count - fill_level - 1);
+    const std::int32_t span = fill_level == 0 ? block : 4 * block;
+    if (span <= chunk_columns) {
+        const std::int32_t top = fill_level;
+        for (; fill_level < taxon_count; ++fill_level) {
+            fill_span(pattern_rows[fill_level] + offset, span, power_of_four(taxon_count - fill_level - 1));
+        }
+        fill_level = top;
+        return;
     }
-    fill_level = top;
+    for (int symbol = 0; symbol < 4; ++symbol) {
+        const std::int32_t start = offset + symbol * block;
+        fill_block(pattern_rows[fill_level] + start, nucleotide_symbols[symbol], block);
+        ++fill_level;
+        if (fill_level < taxon_count) {
+            fill_patterns(start);
+        }
+        --fill_level;
+        if (fill_level == 0) {
+            break;  // the first row holds "a" alone
+        }
+    }
 }

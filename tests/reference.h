@@ -29,6 +29,31 @@ inline std::string reference_row(int taxa, int row) {
     return text;
 }
 
+// The same row built another way, fast enough for rows of millions of
+// columns: one period of the row (runs of 4^(taxa - 1 - row) equal symbols,
+// a c g t; for row 0 one run of "a" over every column), repeated over the
+// row.
+inline std::string periodic_row(int taxa, int row) {
+    std::int64_t run = 1;
+    for (int i = row + 1; i < taxa; ++i) {
+        run *= 4;
+    }
+    std::int64_t sites = 1;
+    for (int i = 1; i < taxa; ++i) {
+        sites *= 4;
+    }
+    std::string period;
+    for (const char symbol : std::string(row == 0 ? "a" : "acgt")) {
+        period.append(static_cast<std::size_t>(run), symbol);
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(sites));
+    while (static_cast<std::int64_t>(text.size()) < sites) {
+        text += period;
+    }
+    return text;
+}
+
 // The whole script for taxa of 16 or less.
 inline std::string reference_script(std::int64_t taxa) {
     std::int64_t sites = 0;

@@ -7,7 +7,10 @@
 #include <climits>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,7 +135,8 @@ TEST(SiteCountFor, IsZeroWithoutTaxaAndAPowerOfFourWithThem) {
     EXPECT_EQ(site_count_for(16), 1073741824);
 }
 
-// Owns the rows for one fill, laid out as the program lays them out.
+// Owns the rows for one fill, laid out as the program lays them out, each
+// byte '?' until the fill writes it.
 class Matrix {
 public:
     explicit Matrix(std::int32_t taxa) {
@@ -155,6 +159,10 @@ public:
     Matrix& operator=(const Matrix&) = delete;
 
     const std::string& row(std::size_t i) const { return rows_[i]; }
+    // Sets width bytes of a row from column begin back to '?'.
+    void clear(std::size_t i, std::size_t begin, std::size_t width) {
+        rows_[i].replace(begin, width, width, '?');
+    }
 
 private:
     std::vector<std::string> rows_;
@@ -189,8 +197,10 @@ TEST(FillPatterns, SmallMatricesRowByRow) {
     }
 }
 
-// Up to 11 taxa the fill goes through both the row-by-row descent and the
-// tiled spans; the columns must come out distinct and in order.
+// Up to 11 taxa (4^10 columns, 1 MiB a row) the whole matrix is narrow
+// enough for the first call to fill every row itself, each front to back;
+// the columns must come out distinct and in order. The two references must
+// agree where the slow one is quick enough to build.
 TEST(FillPatterns, ColumnsAreEveryPatternOnceInLexicographicOrder) {
     for (std::int32_t taxa = 1; taxa <= 11; ++taxa) {
         Matrix matrix(taxa);
@@ -217,42 +227,94 @@ TEST(FillPatterns, ColumnsAreEveryPatternOnceInLexicographicOrder) {
             }
         }
         EXPECT_EQ(increasing + 1, sites) << taxa << " taxa";
-        // The reference builds its rows symbol by symbol, which is slow at 11
-        // taxa; the order and the distinctness above cover that count.
+        for (std::size_t row = 0; row < rows; ++row) {
+            EXPECT_EQ(matrix.row(row), periodic_row(taxa, static_cast<int>(row)))
+                << taxa << " taxa, row " << row;
+        }
+        // The reference that builds its rows symbol by symbol is slow at 11
+        // taxa; the order, the distinctness and the periodic rows above
+        // cover that count.
         if (taxa > 10) {
             continue;
         }
-        for (std::size_t row = 1; row < rows; ++row) {
+        for (std::size_t row = 0; row < rows; ++row) {
             EXPECT_EQ(matrix.row(row), reference_row(taxa, static_cast<int>(row)))
+                << taxa << " taxa, row " << row;
+            EXPECT_EQ(periodic_row(taxa, static_cast<int>(row)), reference_row(taxa, static_cast<int>(row)))
                 << taxa << " taxa, row " << row;
         }
     }
 }
 
-// A call below the top fills its own rows over its own columns and nothing
-// else, and leaves fill_level as it found it.
+// From 12 taxa a row is wider than the 1 MiB chunk: the first rows hold
+// blocks of equal symbols of a chunk or more, set in pieces, and the fill
+// descends before it fills the rows below a chunk at a time. Every row of
+// the whole matrix, compared.
+TEST(FillPatterns, RowsWiderThanAChunk) {
+    for (const std::int32_t taxa : {12, 13}) {
+        Matrix matrix(taxa);
+        fill_patterns(0);
+        EXPECT_EQ(fill_level, 0) << taxa;
+        for (std::int32_t row = 0; row < taxa; ++row) {
+            EXPECT_TRUE(matrix.row(static_cast<std::size_t>(row)) == periodic_row(taxa, row))
+                << taxa << " taxa, row " << row << " differs";
+        }
+    }
+}
+
+// A call below the top fills its own rows over its own span, four blocks of
+// equal symbols in its row, and nothing else, and leaves fill_level as it
+// found it. At 13 taxa every level is called at its first, a middle and
+// its last span: the levels whose span is wider than the chunk and that
+// descend, the one whose span is the chunk, and those below it.
 TEST(FillPatterns, NestedCallFillsOnlyItsRowsAndColumns) {
     struct Case {
-        std::int32_t taxa, level, offset;
+        std::int32_t level;
+        std::int64_t span;  // which span of the level: its offset is span x its width
     };
-    // 11 taxa: level 1 spans 4^10 columns (descends), level 6 spans 4^5 (a tile).
-    for (const Case c : {Case{11, 1, 0}, Case{11, 2, 262144 * 2}, Case{11, 6, 1024 * 7}, Case{5, 4, 12}}) {
-        Matrix matrix(c.taxa);
-        fill_level = c.level;
-        fill_patterns(c.offset);
-        EXPECT_EQ(fill_level, c.level);
-        const auto width = static_cast<std::size_t>(4 * power_of_four(c.taxa - c.level - 1));
-        const auto begin = static_cast<std::size_t>(c.offset);
-        for (std::int32_t row = 0; row < c.taxa; ++row) {
-            const std::string& text = matrix.row(static_cast<std::size_t>(row));
-            if (row < c.level) {
-                EXPECT_EQ(text.find_first_not_of('?'), std::string::npos) << "row " << row;
-                continue;
+    std::vector<Case> every_level;
+    for (std::int32_t level = 1; level < 13; ++level) {
+        const std::int64_t spans = std::int64_t{1} << (2 * (level - 1));
+        for (const std::int64_t span : std::set<std::int64_t>{0, spans / 2, spans - 1}) {
+            every_level.push_back({level, span});
+        }
+    }
+    const std::pair<std::int32_t, std::vector<Case>> tables[] = {
+        // 11 taxa: level 1 spans all 4^10 columns, level 6 spans 4^5.
+        {11, {{1, 0}, {2, 2}, {6, 7}}},
+        {5, {{4, 3}}},
+        {13, every_level},
+    };
+    for (const auto& [taxa, cases] : tables) {
+        Matrix matrix(taxa);
+        std::vector<std::string> expected;
+        for (std::int32_t row = 0; row < taxa; ++row) {
+            expected.push_back(periodic_row(taxa, row));
+        }
+        const std::string untouched(static_cast<std::size_t>(site_count), '?');
+        for (const Case c : cases) {
+            const auto width = static_cast<std::size_t>(4 * power_of_four(taxa - c.level - 1));
+            const auto begin = static_cast<std::size_t>(c.span) * width;
+            fill_level = c.level;
+            fill_patterns(static_cast<std::int32_t>(begin));
+            EXPECT_EQ(fill_level, c.level);
+            const std::string where = std::to_string(taxa) + " taxa, level " + std::to_string(c.level) +
+                                      " at " + std::to_string(begin);
+            for (std::int32_t row = 0; row < taxa; ++row) {
+                const auto i = static_cast<std::size_t>(row);
+                const std::string_view text = matrix.row(i);
+                if (row < c.level) {
+                    EXPECT_TRUE(text == untouched) << where << ": row " << row << " written";
+                    continue;
+                }
+                EXPECT_TRUE(text.substr(begin, width) == std::string_view(expected[i]).substr(begin, width))
+                    << where << ": row " << row << " differs";
+                EXPECT_TRUE(text.substr(0, begin) == std::string_view(untouched).substr(0, begin))
+                    << where << ": row " << row << " written before the span";
+                EXPECT_TRUE(text.substr(begin + width) == std::string_view(untouched).substr(begin + width))
+                    << where << ": row " << row << " written after the span";
+                matrix.clear(i, begin, width);
             }
-            const std::string expected = reference_row(c.taxa, row).substr(begin, width);
-            EXPECT_EQ(text.substr(begin, width), expected) << "row " << row;
-            EXPECT_EQ(text.substr(0, begin).find_first_not_of('?'), std::string::npos) << "row " << row;
-            EXPECT_EQ(text.substr(begin + width).find_first_not_of('?'), std::string::npos) << "row " << row;
         }
     }
 }
