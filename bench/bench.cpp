@@ -1,6 +1,7 @@
 // Benchmark of sitepatterns against the two references of the same byte
-// count: the memory floor (fresh rows, one memset and one fwrite each) and
-// the sink limit (a hot 1 MiB buffer in large writes). All three run into
+// count: the memory floor (fresh rows, each filled front to back by
+// memsets of 1 MiB and written by one fwrite) and the sink limit (a hot
+// 1 MiB buffer in large writes). All three run into
 // the same sinks, in each round in the order program, floor, limit, limit,
 // floor, program, so that a steady drift of the machine's speed falls on
 // all of them alike; a round's ratio is that of the two runs' sums. Each
