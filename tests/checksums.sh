@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# For 12 and 13 taxa: the program's script is byte for byte the streaming
+# For 12, 13 and 14 taxa: the program's script is byte for byte the streaming
 # reference's, and its sha256 is the one the README gives.
 #   checksums.sh PROGRAM REFERENCE README
 set -u
@@ -8,7 +8,7 @@ reference=$2
 readme=$3
 failures=0
 passes=0
-for taxa in 12 13; do
+for taxa in 12 13 14; do
     got=$("$program" "$taxa" | sha256sum | cut -c1-64)
     want=$("$reference" "$taxa" | sha256sum | cut -c1-64)
     stated=$(grep -E "^\| $taxa \|.*\`[0-9a-f]{64}\`" "$readme" | grep -oE '[0-9a-f]{64}')
