@@ -37,6 +37,14 @@ for arg in $'\uff13' $'\uff11\uff17' $'\u3000\uff15' $'\uff0d\uff13'; do
         failures=$((failures + 1))
     fi
 done
+# A refused count quotes the argument back, so these show the bytes that
+# the command line became: UTF-8 of 2, 3 and 4 bytes at both ends of each
+# length (U+10000 and U+10FFFF are surrogate pairs in UTF-16), and a
+# character after a surrogate pair.
+for arg in $'17\u00e9' $'17\u0080' $'17\u07ff' $'17\u0800' $'17\u20ac' $'17\uffff' \
+           $'17\U00010000' $'17\U0001f600' $'17\U0010ffff' $'17\U0001f600x\u00e9'; do
+    compare "$(printf '%s' "$arg" | od -An -tx1 | tr -s ' ')" "$arg"
+done
 expect_status "no argument" 2
 expect_status "17 taxa" 2 17
 finish
