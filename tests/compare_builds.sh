@@ -1,7 +1,6 @@
 # shellcheck shell=bash disable=SC2154
-# Sourced by windows.sh and aarch64.sh, which set these before they call
-# compare:
-#   runner   the command that runs the foreign build (wine, qemu-aarch64)
+# Sourced by windows.sh, which sets these before it calls compare:
+#   runner   the command that runs the foreign build (wine)
 #   foreign  the foreign build
 #   native   the native build
 #   crlf     yes when the foreign build ends its lines in CR LF

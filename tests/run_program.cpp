@@ -47,14 +47,16 @@ std::string slurp(const std::string& path) {
     if (std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL) == SIG_ERR) {
         _exit(127);
     }
+    // The address-space limit is set by a shell that then becomes the
+    // command, not by setrlimit here: when these tests run under qemu-user,
+    // it takes their setrlimit(RLIMIT_AS) without applying it.
+    std::vector<std::string> run = command;
     if (options.address_space != 0) {
-        const rlimit limit{options.address_space, options.address_space};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) {
-            _exit(127);
-        }
+        const std::string kib = std::to_string(options.address_space / 1024);
+        run.insert(run.begin(), {"/bin/sh", "-c", "ulimit -v " + kib + " && exec \"$@\"", "sh"});
     }
     std::vector<char*> argv;
-    for (const std::string& arg : command) {
+    for (const std::string& arg : run) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -94,6 +95,21 @@ TEST(Run, ArgumentsAreReadAsTheirCount) {
         {{"--help "}, 0},
         {{"x", "--version"}, 0},
         {{"3", "--help"}, 3},
+        // Bytes above 0x7f, where char is signed on some machines and
+        // unsigned on others (aarch64): none is a digit, a sign or white
+        // space, nor are the UTF-8 bytes of look-alike digits.
+        {{"\xff"
+          "7"},
+         0},
+        {{"\x80"
+          "3"},
+         0},
+        {{"3\xe9"}, 3},
+        {{"\xa0"
+          "4"},
+         0},                    // Latin-1 no-break space
+        {{"\xb3"}, 0},          // Latin-1 superscript three
+        {{"\xef\xbc\x93"}, 0},  // fullwidth three
     };
     for (const Case& c : cases) {
         const RunResult run = run_program(c.args);
@@ -128,6 +144,7 @@ TEST(Run, RefusesMoreThanSixteenTaxa) {
         {"017", "\"017\" reads as 17 taxa, more than the limit of 16 taxa"},
         {" 20 taxa", "\" 20 taxa\" reads as 20 taxa, more than the limit of 16 taxa"},
         {"17\t\r\x7f\x01", "\"17\\t\\r\\x7f\\x01\" reads as 17 taxa, more than the limit of 16 taxa"},
+        {"17\xff\x80\n", "\"17\\xff\\x80\\n\" reads as 17 taxa, more than the limit of 16 taxa"},
         {"17\n\x1b[2J\"\\\xc3\xa9",
          "\"17\\n\\x1b[2J\\\"\\\\\\xc3\\xa9\" reads as 17 taxa, more than the limit of 16 taxa"},
     };
@@ -154,51 +171,54 @@ TEST(Run, HelpAndVersion) {
     EXPECT_EQ(version.out, "sitepatterns " SITEPATTERNS_VERSION "\n");
 }
 
-bool have_dev_full() { return access("/dev/full", W_OK) == 0; }
-
+// Every way that writing the script can fail: a full device, standard
+// output closed (as with ">&-" in a shell), and a pipe whose reader is
+// gone. A reader that goes away ends the run by SIGPIPE, as it does any
+// filter; with SIGPIPE ignored the write fails with EPIPE instead, and the
+// run says so. 0 and 2 taxa fit in the stream's buffer and fail at the
+// final flush; 9 and 10 taxa fail in a row's write.
 TEST(Run, ReportsAFailedWrite) {
-    if (!have_dev_full()) {
-        GTEST_SKIP() << "no writable /dev/full on this system";
-    }
-    const std::string full = std::string("sitepatterns: write error: ") + std::strerror(ENOSPC) + "\n";
-    // 2 taxa fit in the stream's buffer and fail at the final flush; 10 taxa fail in a row's write.
-    for (const char* arg : {"0", "2", "10", "--help", "--version"}) {
+    struct Case {
+        const char* sink;
+        const char* stdout_path;  // or "" for none
+        bool stdout_closed, stdout_to_closed_pipe, ignore_sigpipe;
+        int error;  // the errno that the message names, or 0 when SIGPIPE ends the run
+    };
+    const Case cases[] = {
+        {"/dev/full", "/dev/full", false, false, false, ENOSPC},
+        {"closed standard output", "", true, false, false, EBADF},
+        {"a pipe without a reader", "", false, true, false, 0},
+        {"a pipe without a reader, SIGPIPE ignored", "", false, true, true, EPIPE},
+    };
+    for (const Case& c : cases) {
         RunOptions options;
-        options.stdout_path = "/dev/full";
-        const RunResult run = run_program({arg}, options);
-        EXPECT_EQ(run.exit_status, 1) << arg;
-        EXPECT_EQ(run.err, full) << arg;
+        options.stdout_path = c.stdout_path;
+        options.stdout_closed = c.stdout_closed;
+        options.stdout_to_closed_pipe = c.stdout_to_closed_pipe;
+        options.ignore_sigpipe = c.ignore_sigpipe;
+        if (!options.stdout_path.empty() && access(c.stdout_path, W_OK) != 0) {
+            std::cerr << "note: no writable " << c.stdout_path << " on this system, that case is skipped\n";
+            continue;
+        }
+        for (const char* arg : {"0", "2", "9", "10", "--help", "--version"}) {
+            const RunResult run = run_program({arg}, options);
+            if (c.error == 0) {
+                EXPECT_EQ(run.signal, SIGPIPE) << c.sink << ", " << arg;
+                continue;
+            }
+            EXPECT_EQ(run.exit_status, 1) << c.sink << ", " << arg;
+            EXPECT_EQ(run.err, std::string("sitepatterns: write error: ") + std::strerror(c.error) + "\n")
+                << c.sink << ", " << arg;
+        }
     }
-}
-
-// As with ">&-" in a shell: nothing can be written, and the run says so.
-TEST(Run, ReportsAClosedStandardOutput) {
-    const std::string closed = std::string("sitepatterns: write error: ") + std::strerror(EBADF) + "\n";
-    for (const char* arg : {"0", "2", "10", "--help", "--version"}) {
-        RunOptions options;
-        options.stdout_closed = true;
-        const RunResult run = run_program({arg}, options);
-        EXPECT_EQ(run.exit_status, 1) << arg;
-        EXPECT_EQ(run.err, closed) << arg;
-    }
-}
-
-TEST(Run, AReaderThatGoesAwayEndsTheRun) {
-    RunOptions options;
-    options.stdout_to_closed_pipe = true;
-    const RunResult killed = run_program({"9"}, options);
-    EXPECT_EQ(killed.signal, SIGPIPE);
-
-    options.ignore_sigpipe = true;
-    const RunResult reported = run_program({"9"}, options);
-    EXPECT_EQ(reported.exit_status, 1);
-    EXPECT_EQ(reported.err, std::string("sitepatterns: write error: ") + std::strerror(EPIPE) + "\n");
 }
 
 #ifndef SITEPATTERNS_SANITIZE
 // Sanitizers reserve more address space than any such limit leaves.
 // 15 and 16 taxa are within the limit, and their byte counts need more
-// than 32 bits.
+// than 32 bits. 512 MiB is less than the 896 MiB of 14 taxa, and enough
+// for qemu-aarch64 to start the program every time when the tests run
+// under it (with 256 MiB it sometimes cannot map the program).
 TEST(Run, ReportsRunningOutOfMemoryBeforeAnyOutput) {
     struct Case {
         const char* taxa;
@@ -206,7 +226,7 @@ TEST(Run, ReportsRunningOutOfMemoryBeforeAnyOutput) {
     };
     for (const Case c : {Case{"14", "939524096"}, Case{"15", "4026531840"}, Case{"16", "17179869184"}}) {
         RunOptions options;
-        options.address_space = rlim_t{256} << 20;
+        options.address_space = rlim_t{512} << 20;
         const RunResult run = run_program({c.taxa}, options);
         EXPECT_EQ(run.exit_status, 1) << c.taxa;
         EXPECT_EQ(run.out, "") << c.taxa;
