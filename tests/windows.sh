@@ -11,7 +11,7 @@ native=$2
 runner=${WINE:-/usr/lib/wine/wine64}
 crlf=yes
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap '"$(dirname "$runner")/wineserver" -k 2>/dev/null; rm -rf "$scratch"' EXIT
 # shellcheck source=tests/compare_builds.sh
 source "$(dirname "$0")/compare_builds.sh"
 # wine hands the command line to the program as UTF-16 decoded from UTF-8.
