@@ -162,8 +162,9 @@ int run_sequence(int argc, char** argv) {
     site_count = site_count_for(taxon_count);
     if (!allocate_matrix()) {
         const long long bytes = static_cast<long long>(taxon_count) * site_count;
-        (void)std::fprintf(stderr, "sitepatterns: out of memory: the matrix of %d taxa needs %lld bytes\n",
-                           static_cast<int>(taxon_count), bytes);
+        (void)std::fprintf(stderr, "sitepatterns: out of memory: the matrix of %d %s needs %lld %s\n",
+                           static_cast<int>(taxon_count), taxon_count == 1 ? "taxon" : "taxa", bytes,
+                           bytes == 1 ? "byte" : "bytes");
         return exit_runtime_failure;
     }
     fill_level = 0;

@@ -47,6 +47,9 @@ std::string slurp(const std::string& path) {
     if (std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL) == SIG_ERR) {
         _exit(127);
     }
+    for (const std::string& variable : options.environment) {
+        putenv(const_cast<char*>(variable.c_str()));
+    }
     // The address-space limit is set by a shell that then becomes the
     // command, not by setrlimit here: when these tests run under qemu-user,
     // it takes their setrlimit(RLIMIT_AS) without applying it.

@@ -6,11 +6,12 @@
 #include <vector>
 
 struct RunOptions {
-    std::string stdout_path;             // write standard output here instead of capturing it
-    bool stdout_to_closed_pipe = false;  // a pipe whose reader is already gone
-    bool stdout_closed = false;          // start the child with standard output closed
-    bool ignore_sigpipe = false;         // start the child with SIGPIPE ignored, else at its default
-    rlim_t address_space = 0;            // RLIMIT_AS for the child, when not 0
+    std::string stdout_path;               // write standard output here instead of capturing it
+    bool stdout_to_closed_pipe = false;    // a pipe whose reader is already gone
+    bool stdout_closed = false;            // start the child with standard output closed
+    bool ignore_sigpipe = false;           // start the child with SIGPIPE ignored, else at its default
+    rlim_t address_space = 0;              // RLIMIT_AS for the child, when not 0
+    std::vector<std::string> environment;  // NAME=VALUE, added to the child's environment
 };
 
 struct RunResult {

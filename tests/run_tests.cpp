@@ -214,24 +214,46 @@ TEST(Run, ReportsAFailedWrite) {
 }
 
 #ifndef SITEPATTERNS_SANITIZE
-// Sanitizers reserve more address space than any such limit leaves.
-// 15 and 16 taxa are within the limit, and their byte counts need more
-// than 32 bits. 512 MiB is less than the 896 MiB of 14 taxa, and enough
-// for qemu-aarch64 to start the program every time when the tests run
-// under it (with 256 MiB it sometimes cannot map the program).
+// Memory runs out in two ways here. Under an address-space limit: the
+// sanitizers reserve more address space than any such limit leaves. 15 and
+// 16 taxa are within the limit, and their byte counts need more than 32
+// bits. 512 MiB is less than the 896 MiB of 14 taxa, and enough for
+// qemu-aarch64 to start the program every time when the tests run under it
+// (with 256 MiB it sometimes cannot map the program). And with malloc made
+// to fail for one size, a row or the block of row pointers, by a library
+// preloaded into the program: that needs glibc and a native build.
 TEST(Run, ReportsRunningOutOfMemoryBeforeAnyOutput) {
     struct Case {
         const char* taxa;
-        const char* bytes;  // taxa x 4^(taxa - 1)
+        std::uint64_t failing_request;  // the bytes of the malloc made to fail, or 0 for the limit
+        const char* matrix;             // what the message says the matrix needs
     };
-    for (const Case c : {Case{"14", "939524096"}, Case{"15", "4026531840"}, Case{"16", "17179869184"}}) {
+    const Case cases[] = {
+        {"14", 0, "14 taxa needs 939524096 bytes"},
+        {"15", 0, "15 taxa needs 4026531840 bytes"},
+        {"16", 0, "16 taxa needs 17179869184 bytes"},
+        {"1", 1, "1 taxon needs 1 byte"},                   // the row
+        {"1", sizeof(char*), "1 taxon needs 1 byte"},       // the pointer block
+        {"2", 4, "2 taxa needs 8 bytes"},                   // a row
+        {"3", 3 * sizeof(char*), "3 taxa needs 48 bytes"},  // the pointer block
+    };
+    for (const Case& c : cases) {
         RunOptions options;
-        options.address_space = rlim_t{512} << 20;
+        if (c.failing_request == 0) {
+            options.address_space = rlim_t{512} << 20;
+        } else {
+#ifdef SITEPATTERNS_FAIL_MALLOC_LIBRARY
+            options.environment = {"LD_PRELOAD=" SITEPATTERNS_FAIL_MALLOC_LIBRARY,
+                                   "SITEPATTERNS_FAIL_MALLOC=" + std::to_string(c.failing_request)};
+#else
+            std::cerr << "note: no malloc to make fail in this build: " << c.matrix << " is skipped\n";
+            continue;
+#endif
+        }
         const RunResult run = run_program({c.taxa}, options);
-        EXPECT_EQ(run.exit_status, 1) << c.taxa;
-        EXPECT_EQ(run.out, "") << c.taxa;
-        EXPECT_EQ(run.err, std::string("sitepatterns: out of memory: the matrix of ") + c.taxa +
-                               " taxa needs " + c.bytes + " bytes\n");
+        EXPECT_EQ(run.exit_status, 1) << c.matrix;
+        EXPECT_EQ(run.out, "") << c.matrix;
+        EXPECT_EQ(run.err, std::string("sitepatterns: out of memory: the matrix of ") + c.matrix + "\n");
     }
 }
 #endif
