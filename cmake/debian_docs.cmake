@@ -10,6 +10,6 @@ foreach(licence IN LISTS licences)
   get_filename_component(doc "${licence}" DIRECTORY)
   file(RENAME "${licence}" "${doc}/copyright")
   file(RENAME "${doc}/CHANGELOG.md" "${doc}/changelog")
-  file(COPY_FILE "${SITEPATTERNS_DEBIAN_CHANGELOG}" "${doc}/changelog.Debian")
+  file(COPY "${SITEPATTERNS_DEBIAN_CHANGELOG}" DESTINATION "${doc}")  # as changelog.Debian
   execute_process(COMMAND gzip -9nf "${doc}/changelog" "${doc}/changelog.Debian" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
