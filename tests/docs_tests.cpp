@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -129,27 +132,36 @@ TEST(Docs, ManualPageSizeTable) {
     expect_sizes(table, "manual page");
 }
 
-// Each "$ sitepatterns ..." line in the README's code blocks, with the
-// lines under it up to the next "$ " or the end of the block: what the
-// command prints on standard output and standard error, run by bash with
-// the built program first on PATH.
+// Each "$ " line in the indented blocks of a document, with the lines
+// under it up to the next "$ " or the end of the block: a command and what
+// it prints on standard output and standard error. The commands of one
+// block run one after another in a fresh directory of their own, by bash,
+// with the built program first on PATH.
 struct Transcript {
     std::string command, shown;
+    int block;
 };
 
-std::vector<Transcript> readme_transcripts() {
-    const std::vector<std::string> lines = lines_of(read_file(readme_path));
+std::vector<Transcript> transcripts_of(const std::string& path) {
     std::vector<Transcript> transcripts;
+    int block = 0;
+    bool in_block = false;
     bool open = false;
-    for (const std::string& line : lines) {
-        const bool in_block = line.rfind("    ", 0) == 0;
-        if (in_block && line.rfind("    $ sitepatterns", 0) == 0) {
-            transcripts.push_back({line.substr(6), ""});
+    for (const std::string& line : lines_of(read_file(path))) {
+        const bool indented = line.rfind("    ", 0) == 0;
+        if (!indented && !line.empty()) {
+            in_block = open = false;
+            continue;
+        }
+        if (indented && !in_block) {
+            in_block = true;
+            ++block;
+        }
+        if (line.rfind("    $ ", 0) == 0) {
+            transcripts.push_back({line.substr(6), "", block});
             open = true;
-        } else if (open && (in_block || line.empty())) {
+        } else if (open) {
             transcripts.back().shown += (line.empty() ? "" : line.substr(4)) + "\n";
-        } else {
-            open = false;
         }
     }
     for (Transcript& transcript : transcripts) {
@@ -160,14 +172,31 @@ std::vector<Transcript> readme_transcripts() {
     return transcripts;
 }
 
-TEST(Docs, ReadmeTranscriptsAreWhatTheCommandsPrint) {
+const std::string contributing_path = SITEPATTERNS_SOURCE_DIR "/CONTRIBUTING.md";
+
+TEST(Docs, TranscriptsAreWhatTheCommandsPrint) {
     const std::string program = SITEPATTERNS_PROGRAM;
     const std::string path = "PATH=" + program.substr(0, program.rfind('/')) + ":$PATH; ";
     bool help_shown = false;
-    for (const Transcript& transcript : readme_transcripts()) {
-        help_shown = help_shown || transcript.command == "sitepatterns --help";
-        const RunResult run = run_command({"bash", "-c", path + transcript.command + " 2>&1"});
-        EXPECT_EQ(run.out, transcript.shown) << transcript.command;
+    for (const std::string& document : {readme_path, contributing_path}) {
+        int block = 0;
+        std::filesystem::path directory;
+        std::error_code error;
+        for (const Transcript& transcript : transcripts_of(document)) {
+            if (transcript.block != block) {
+                block = transcript.block;
+                std::filesystem::remove_all(directory, error);
+                directory = std::filesystem::temp_directory_path() /
+                            ("sitepatterns-docs-" + std::to_string(getpid()) + "-" + std::to_string(block));
+                std::filesystem::remove_all(directory, error);
+                std::filesystem::create_directory(directory);
+            }
+            help_shown = help_shown || transcript.command == "sitepatterns --help";
+            const RunResult run = run_command(
+                {"bash", "-c", "cd '" + directory.string() + "' && " + path + transcript.command + " 2>&1"});
+            EXPECT_EQ(run.out, transcript.shown) << document << ": " << transcript.command;
+        }
+        std::filesystem::remove_all(directory, error);
     }
     EXPECT_TRUE(help_shown) << "the README shows no \"$ sitepatterns --help\"";
 }
@@ -201,13 +230,46 @@ TEST(Docs, ManualPageExampleIsTheScriptForTwoTaxa) {
     EXPECT_NE(section.find(std::to_string(script.size()) + " bytes"), std::string::npos) << section;
 }
 
-TEST(Docs, ReadmeAndManualPageCarryTheVersion) {
+// The one version, from the build: in the manual page's header, in the
+// README, in every package's file name that the documents give, at the top
+// of the package's Debian changelog, and as the newest section of the
+// changelog, with its date.
+TEST(Docs, TheVersionIsTheSameEverywhere) {
     const std::string printed = run_program({"--version"}).out;
     ASSERT_FALSE(printed.empty());
-    const std::string version = printed.substr(0, printed.size() - 1);
+    const std::string version = printed.substr(printed.find(' ') + 1, printed.size() - printed.find(' ') - 2);
+    EXPECT_EQ(version, SITEPATTERNS_VERSION);
     const std::string header = lines_of(read_file(SITEPATTERNS_MAN_PAGE)).at(0);
-    EXPECT_NE(header.find('"' + version + '"'), std::string::npos) << header;
-    EXPECT_NE(read_file(readme_path).find('`' + version + '`'), std::string::npos) << version;
+    EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos) << header;
+    EXPECT_NE(read_file(readme_path).find("    $ sitepatterns --version\n    sitepatterns " + version + "\n"),
+              std::string::npos)
+        << "the README's --version transcript";
+    const std::regex package_name(
+        R"(sitepatterns(_|-)([0-9]+\.[0-9]+\.[0-9]+)(-1_amd64\.deb|-Linux\.tar\.gz|-win64\.zip))");
+    int packages = 0;
+    for (const std::string& document : {readme_path, contributing_path}) {
+        const std::string text = read_file(document);
+        for (auto match = std::sregex_iterator(text.begin(), text.end(), package_name);
+             match != std::sregex_iterator(); ++match) {
+            EXPECT_EQ((*match)[2].str(), version) << document << ": " << match->str();
+            ++packages;
+        }
+    }
+    EXPECT_GE(packages, 3) << "the .deb, the .tar.gz and the .zip by name";
+    const std::string debian = lines_of(read_file(SITEPATTERNS_DEBIAN_CHANGELOG)).at(0);
+    EXPECT_EQ(debian.rfind("sitepatterns (" + version + "-1) ", 0), 0u) << debian;
+    // The newest section with a version; an "Unreleased" one may stand
+    // above it between releases.
+    std::string newest;
+    for (const std::string& line : lines_of(read_file(SITEPATTERNS_SOURCE_DIR "/CHANGELOG.md"))) {
+        if (line.rfind("## ", 0) == 0 && line != "## Unreleased") {
+            newest = line;
+            break;
+        }
+    }
+    EXPECT_EQ(newest.rfind("## " + version + " (", 0), 0u) << "CHANGELOG.md's newest section: " << newest;
+    EXPECT_TRUE(std::regex_match(newest, std::regex(R"(## \S+ \([0-9]{4}-[0-9]{2}-[0-9]{2}\))")))
+        << "CHANGELOG.md's newest section: " << newest;
 }
 
 }  // namespace
