@@ -16,7 +16,10 @@ trap '"$(dirname "$runner")/wineserver" -k 2>/dev/null; rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/compare_builds.sh"
 # wine hands the command line to the program as UTF-16 decoded from UTF-8.
 export LC_ALL=C.UTF-8 WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
-"$runner" wineboot --init >/dev/null 2>&1 || true   # the first start makes the prefix
+# The first start makes the prefix; wait until wine is done with it, so
+# that its messages do not reach the first comparison.
+"$runner" wineboot --init >/dev/null 2>&1 || true
+"$(dirname "$runner")/wineserver" -w 2>/dev/null || true
 
 for taxa in 0 1 2 3 8 11 -2; do
     compare "$taxa taxa" "$taxa"
