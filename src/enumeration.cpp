@@ -4,9 +4,9 @@
 //
 // Row L holds blocks of 4^(taxon_count - 1 - L) equal symbols cycling
 // through a, c, g, t. fill_patterns writes the four blocks of its own row
-// and, after each, calls itself for the rows below over that block's
-// columns, so that a call covers a span of columns in its row and in every
-// row under it.
+// (the first row has one, of "a") and, after each, calls itself for the
+// rows below over that block's columns, so that a call covers a span of
+// columns in its row and in every row under it.
 //
 // A descent down to single columns would take 1 + (4^(taxon_count-1) - 1) / 3
 // calls, one for every four bytes of the last row (358 million at 16 taxa),
