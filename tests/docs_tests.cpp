@@ -12,8 +12,8 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -180,23 +180,24 @@ TEST(Docs, TranscriptsAreWhatTheCommandsPrint) {
     bool help_shown = false;
     for (const std::string& document : {readme_path, contributing_path}) {
         int block = 0;
-        std::filesystem::path directory;
-        std::error_code error;
+        std::string directory;
         for (const Transcript& transcript : transcripts_of(document)) {
             if (transcript.block != block) {
                 block = transcript.block;
-                std::filesystem::remove_all(directory, error);
-                directory = std::filesystem::temp_directory_path() /
-                            ("sitepatterns-docs-" + std::to_string(getpid()) + "-" + std::to_string(block));
-                std::filesystem::remove_all(directory, error);
-                std::filesystem::create_directory(directory);
+                if (!directory.empty()) {
+                    std::filesystem::remove_all(directory);
+                }
+                directory = (std::filesystem::temp_directory_path() / "sitepatterns-docs-XXXXXX").string();
+                ASSERT_NE(mkdtemp(directory.data()), nullptr) << directory;
             }
             help_shown = help_shown || transcript.command == "sitepatterns --help";
             const RunResult run = run_command(
-                {"bash", "-c", "cd '" + directory.string() + "' && " + path + transcript.command + " 2>&1"});
+                {"bash", "-c", "cd '" + directory + "' && " + path + transcript.command + " 2>&1"});
             EXPECT_EQ(run.out, transcript.shown) << document << ": " << transcript.command;
         }
-        std::filesystem::remove_all(directory, error);
+        if (!directory.empty()) {
+            std::filesystem::remove_all(directory);
+        }
     }
     EXPECT_TRUE(help_shown) << "the README shows no \"$ sitepatterns --help\"";
 }
@@ -235,10 +236,8 @@ TEST(Docs, ManualPageExampleIsTheScriptForTwoTaxa) {
 // of the package's Debian changelog, and as the newest section of the
 // changelog, with its date.
 TEST(Docs, TheVersionIsTheSameEverywhere) {
-    const std::string printed = run_program({"--version"}).out;
-    ASSERT_FALSE(printed.empty());
-    const std::string version = printed.substr(printed.find(' ') + 1, printed.size() - printed.find(' ') - 2);
-    EXPECT_EQ(version, SITEPATTERNS_VERSION);
+    const std::string version = SITEPATTERNS_VERSION;
+    ASSERT_EQ(run_program({"--version"}).out, "sitepatterns " + version + "\n");
     const std::string header = lines_of(read_file(SITEPATTERNS_MAN_PAGE)).at(0);
     EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos) << header;
     EXPECT_NE(read_file(readme_path).find("    $ sitepatterns --version\n    sitepatterns " + version + "\n"),
