@@ -1,14 +1,14 @@
 // Benchmark of sitepatterns against the two references of the same byte
 // count: the memory floor (fresh rows, each filled front to back by
 // memsets of 1 MiB and written by one fwrite) and the sink limit (a hot
-// 1 MiB buffer in large writes). All three run into
-// the same sinks, in each round in the order program, floor, limit, limit,
-// floor, program, so that a steady drift of the machine's speed falls on
-// all of them alike; a round's ratio is that of the two runs' sums. Each
-// timed run comes right after an untimed run of the same command: on a
-// virtual machine that hands freed memory back to its host, the first run
-// after another program's pays for the host mapping the memory in again,
-// and would otherwise be charged for whatever ran before it.
+// 1 MiB buffer in large writes). All three run into the same sinks, in
+// each round in the order program, floor, limit, limit, floor, program, so
+// that a steady drift of the machine's speed falls on all of them alike; a
+// round's ratio is that of the two runs' sums. Each timed run comes right
+// after an untimed run of the same command: on a virtual machine that
+// hands freed memory back to its host, the first run after another
+// program's pays for the host mapping the memory in again, and would
+// otherwise be charged for whatever ran before it.
 //
 // Each run is timed twice: wall time, what a user waits for, and CPU time
 // (user + system of the child, from wait4), which another program on a

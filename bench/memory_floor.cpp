@@ -3,8 +3,9 @@
 // and rows, each row with one fwrite. It fills the rows in the fastest way
 // known for fresh memory: one row after another, each front to back, by
 // memset in pieces of 1 MiB, a size that stays in the core's cache (one
-// memset of a whole row of hundreds of MiB is slower). Its rows are all
-// "a", so it does nothing that holding the real patterns would not.
+// memset of a whole row of hundreds of MiB is slower on some machines, and
+// no piece size was faster where it was measured). Its rows are all "a",
+// so it does nothing that holding the real patterns would not.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
