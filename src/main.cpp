@@ -6,6 +6,16 @@
 // memory are all settled before the first byte of output, so that a refused
 // run writes nothing; the one failure that can leave part of a script is a
 // failed write, and it is reported with status 1.
+//
+// Messages go to standard error as one "sitepatterns: ..." line each, in
+// one call. Their results are not examined: if even standard error fails,
+// there is nowhere left to tell, and the exit status still does.
+//
+// Everything here, and in the enumeration and the writer, is the C
+// library's: on Linux the program needs no libstdc++ (CI checks that the
+// binary does not ask for it), so that it starts as fast as it can. The
+// Windows entry point, main_win32.cpp, uses std::string and links it
+// statically.
 #include "sitepatterns.h"
 
 #include <cerrno>
@@ -37,16 +47,6 @@ constexpr const char* help_text =
     "failed write; 2 a usage error (no argument, or more than 16 taxa).\n"
     "\n"
     "Full documentation: man sitepatterns\n";
-
-// Messages go to standard error as one "sitepatterns: ..." line each, in
-// one call. Their results are not examined: if even standard error fails,
-// there is nowhere left to tell, and the exit status still does.
-//
-// Everything here, and in the enumeration and the writer, is the C
-// library's: on Linux the program needs no libstdc++ (CI checks that the
-// binary does not ask for it), so that it starts as fast as it can. The
-// Windows entry point, main_win32.cpp, uses std::string and links it
-// statically.
 
 // Allocates the pointer block and every row. Rows are left uncleared:
 // fill_patterns writes each byte. Returns false when memory runs out.
@@ -80,7 +80,10 @@ int finish_output(bool written) {
         error = errno != 0 ? errno : EIO;
     }
     if (std::fclose(stdout) != 0 && error == 0) {
-        error = errno != 0 ? errno : EIO;
+        // Only where the system reports a write's failure late, at the
+        // close (a network file system's deferred write, say): no test here
+        // can make a close fail after its flush has succeeded.
+        error = errno != 0 ? errno : EIO;  // GCOVR_EXCL_LINE
     }
     if (error == 0) {
         return 0;

@@ -12,9 +12,11 @@
 
 namespace {
 
-// UTF-8 for UTF-16 text (a lone surrogate as the three bytes of its code
-// unit): ASCII stays ASCII and every other character stays non-ASCII, so
-// that no character reads as a digit, a sign or white space that is not one.
+// UTF-8 for UTF-16 text: ASCII stays ASCII and every other character stays
+// non-ASCII, so that no character reads as a digit, a sign or white space
+// that is not one. A surrogate that is not half of a pair becomes U+FFFD,
+// the replacement character, as the Unicode standard has it, so that the
+// bytes are always well-formed UTF-8.
 std::string utf8_from_wide(const wchar_t* text) {
     std::string bytes;
     for (const wchar_t* p = text; *p != 0; ++p) {
@@ -23,6 +25,8 @@ std::string utf8_from_wide(const wchar_t* text) {
         if (code >= 0xd800 && code < 0xdc00 && next >= 0xdc00 && next < 0xe000) {
             code = 0x10000 + ((code - 0xd800) << 10) + (next - 0xdc00);
             ++p;
+        } else if (code >= 0xd800 && code < 0xe000) {
+            code = 0xfffd;
         }
         if (code < 0x80) {
             bytes += static_cast<char>(code);

@@ -3,15 +3,16 @@
 #   runner   the command that runs the foreign build (wine)
 #   foreign  the foreign build
 #   native   the native build
-#   crlf     yes when the foreign build ends its lines in CR LF
 #   scratch  a directory for the outputs
 # compare NAME ARGS... runs both builds with ARGS and counts a pass when
-# standard output, standard error and the exit status agree byte for byte.
+# standard output, standard error and the exit status agree byte for byte,
+# the foreign build's lines ending in CR LF where the native build's end in
+# LF.
 failures=0
 passes=0
 
 to_line_ends() {
-    if [ "$crlf" = yes ]; then sed 's/$/\r/'; else cat; fi
+    sed 's/$/\r/'
 }
 
 compare() {

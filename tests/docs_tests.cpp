@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -176,7 +179,10 @@ const std::string contributing_path = SITEPATTERNS_SOURCE_DIR "/CONTRIBUTING.md"
 
 TEST(Docs, TranscriptsAreWhatTheCommandsPrint) {
     const std::string program = SITEPATTERNS_PROGRAM;
-    const std::string path = "PATH=" + program.substr(0, program.rfind('/')) + ":$PATH; ";
+    const char* const inherited = std::getenv("PATH");
+    RunOptions options;
+    options.environment = {"PATH=" + program.substr(0, program.rfind('/')) +
+                           (inherited != nullptr ? std::string(":") + inherited : "")};
     bool help_shown = false;
     for (const std::string& document : {readme_path, contributing_path}) {
         int block = 0;
@@ -187,12 +193,13 @@ TEST(Docs, TranscriptsAreWhatTheCommandsPrint) {
                 if (!directory.empty()) {
                     std::filesystem::remove_all(directory);
                 }
-                directory = (std::filesystem::temp_directory_path() / "sitepatterns-docs-XXXXXX").string();
-                ASSERT_NE(mkdtemp(directory.data()), nullptr) << directory;
+                directory = scratch_folder() + "/sitepatterns-docs-XXXXXX";
+                ASSERT_NE(mkdtemp(directory.data()), nullptr)
+                    << "cannot make a scratch folder " << directory << ": " << std::strerror(errno);
+                options.directory = directory;
             }
             help_shown = help_shown || transcript.command == "sitepatterns --help";
-            const RunResult run = run_command(
-                {"bash", "-c", "cd '" + directory + "' && " + path + transcript.command + " 2>&1"});
+            const RunResult run = run_command({"bash", "-c", "exec 2>&1\n" + transcript.command}, options);
             EXPECT_EQ(run.out, transcript.shown) << document << ": " << transcript.command;
         }
         if (!directory.empty()) {

@@ -6,10 +6,22 @@
 #   memcheck.sh PROGRAM
 set -u
 program=$1
-scratch=$(mktemp -d)
+if ! scratch=$(mktemp -d "${TMPDIR:-/tmp}/sitepatterns-memcheck-XXXXXX"); then
+    echo "FAIL memcheck: cannot make a scratch folder in ${TMPDIR:-/tmp} (mktemp's reason above)"
+    exit 1
+fi
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 passes=0
+
+# valgrind's own failures (it cannot start, cannot write its temporary
+# files or its log) are told apart from the program's by its "valgrind:"
+# lines on standard error or in its log.
+if ! valgrind --quiet --log-file="$scratch/log" true 2>"$scratch/err" || [ -s "$scratch/log" ]; then
+    echo "FAIL memcheck: valgrind itself does not run here:"
+    cat "$scratch/err" "$scratch/log" 2>/dev/null
+    exit 1
+fi
 
 # check NAME STATUS STDOUT_MUST_BE_EMPTY STDERR ARGS... (stdout is sent to
 # $out, with the address space limited to $address_space_kib KiB when that
@@ -24,13 +36,16 @@ check() {
     )
     local status=$?
     local problem=""
-    [ "$status" = 99 ] && problem="memcheck found errors"
+    if grep -hq '^valgrind: ' "$scratch/err" "$scratch/log" 2>/dev/null; then
+        problem="valgrind itself failed, not the program"
+    fi
+    [ -z "$problem" ] && [ "$status" = 99 ] && problem="memcheck found errors"
     [ -z "$problem" ] && [ "$status" != "$want" ] && problem="status $status, not $want"
     [ -z "$problem" ] && [ "$empty" = yes ] && [ -s "$out" ] && problem="standard output is not empty"
     [ -z "$problem" ] && [ "$(cat "$scratch/err")" != "$message" ] && problem="standard error is not '$message'"
     if [ -n "$problem" ]; then
         echo "FAIL $name: $problem"
-        cat "$scratch/log" "$scratch/err"
+        cat "$scratch/log" "$scratch/err" 2>/dev/null
         failures=$((failures + 1))
     else
         echo "ok   $name"

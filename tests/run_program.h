@@ -6,12 +6,15 @@
 #include <vector>
 
 struct RunOptions {
-    std::string stdout_path;               // write standard output here instead of capturing it
-    bool stdout_to_closed_pipe = false;    // a pipe whose reader is already gone
-    bool stdout_closed = false;            // start the child with standard output closed
-    bool ignore_sigpipe = false;           // start the child with SIGPIPE ignored, else at its default
-    rlim_t address_space = 0;              // RLIMIT_AS for the child, when not 0
-    std::vector<std::string> environment;  // NAME=VALUE, added to the child's environment
+    std::string stdin_path;                   // read standard input from here instead of /dev/null
+    std::string stdout_path;                  // write standard output here instead of capturing it
+    bool stdout_to_closed_pipe = false;       // a pipe whose reader is already gone
+    bool stdout_to_hung_up_terminal = false;  // a terminal whose other side is already gone
+    bool stdout_closed = false;               // start the child with standard output closed
+    bool ignore_sigpipe = false;              // start the child with SIGPIPE ignored, else at its default
+    rlim_t address_space = 0;                 // RLIMIT_AS for the child, when not 0
+    std::vector<std::string> environment;     // NAME=VALUE, added to the child's environment
+    std::string directory;                    // the child's working directory, when not empty
 };
 
 struct RunResult {
@@ -21,8 +24,17 @@ struct RunResult {
     std::string err;       // standard error
 };
 
+// Both throw std::runtime_error, with the path and the system's reason, when
+// a scratch file cannot be made or the child cannot be started.
+
 // Runs the program with these arguments (not counting its name).
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Runs any command, command[0] found on PATH, in the same way.
 RunResult run_command(const std::vector<std::string>& command, const RunOptions& options = {});
+
+// The folder for scratch files: $TMPDIR, or /tmp when it is unset or empty.
+std::string scratch_folder();
+
+// text as one word for a POSIX shell: in single quotes, each ' as '\''.
+std::string shell_quoted(const std::string& text);

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -45,7 +46,7 @@ TEST(Run, WorkedExamples) {
 
 TEST(Run, ScriptSizes) {
     for (const ScriptSize& size : script_sizes) {
-        // Larger scripts are checked by the checksums of 12 and 13 taxa and by
+        // Larger scripts are checked by the checksums of 12 to 14 taxa and by
         // the benchmark's --large runs of 14 to 16, which count every byte.
         if (size.taxa > 11) {
             continue;
@@ -172,29 +173,33 @@ TEST(Run, HelpAndVersion) {
 }
 
 // Every way that writing the script can fail: a full device, standard
-// output closed (as with ">&-" in a shell), and a pipe whose reader is
-// gone. A reader that goes away ends the run by SIGPIPE, as it does any
-// filter; with SIGPIPE ignored the write fails with EPIPE instead, and the
-// run says so. 0 and 2 taxa fit in the stream's buffer and fail at the
-// final flush; 9 and 10 taxa fail in a row's write.
+// output closed (as with ">&-" in a shell), a terminal that has hung up,
+// and a pipe whose reader is gone. A reader that goes away ends the run by
+// SIGPIPE, as it does any filter; with SIGPIPE ignored the write fails with
+// EPIPE instead, and the run says so. Into a file or a pipe, 0 and 2 taxa
+// fit in the stream's buffer and fail at the final flush, and 9 and 10
+// taxa fail in a row's write; a terminal's stream is line-buffered, so
+// there the header's first line fails.
 TEST(Run, ReportsAFailedWrite) {
     struct Case {
         const char* sink;
         const char* stdout_path;  // or "" for none
-        bool stdout_closed, stdout_to_closed_pipe, ignore_sigpipe;
+        bool stdout_closed, stdout_to_closed_pipe, stdout_to_hung_up_terminal, ignore_sigpipe;
         int error;  // the errno that the message names, or 0 when SIGPIPE ends the run
     };
     const Case cases[] = {
-        {"/dev/full", "/dev/full", false, false, false, ENOSPC},
-        {"closed standard output", "", true, false, false, EBADF},
-        {"a pipe without a reader", "", false, true, false, 0},
-        {"a pipe without a reader, SIGPIPE ignored", "", false, true, true, EPIPE},
+        {"/dev/full", "/dev/full", false, false, false, false, ENOSPC},
+        {"closed standard output", "", true, false, false, false, EBADF},
+        {"a terminal that has hung up", "", false, false, true, false, EIO},
+        {"a pipe without a reader", "", false, true, false, false, 0},
+        {"a pipe without a reader, SIGPIPE ignored", "", false, true, false, true, EPIPE},
     };
     for (const Case& c : cases) {
         RunOptions options;
         options.stdout_path = c.stdout_path;
         options.stdout_closed = c.stdout_closed;
         options.stdout_to_closed_pipe = c.stdout_to_closed_pipe;
+        options.stdout_to_hung_up_terminal = c.stdout_to_hung_up_terminal;
         options.ignore_sigpipe = c.ignore_sigpipe;
         if (!options.stdout_path.empty() && access(c.stdout_path, W_OK) != 0) {
             std::cerr << "note: no writable " << c.stdout_path << " on this system, that case is skipped\n";
@@ -212,6 +217,30 @@ TEST(Run, ReportsAFailedWrite) {
         }
     }
 }
+
+#ifdef SITEPATTERNS_FAIL_MALLOC_LIBRARY
+// Options that preload a malloc that fails for every request of bytes.
+// The loader splits LD_PRELOAD at spaces and colons, which a build path may
+// hold: the program starts in the library's folder, and the library is
+// named from there.
+RunOptions failing_malloc(std::uint64_t bytes) {
+    const std::filesystem::path library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
+    RunOptions options;
+    options.directory = library.parent_path().string();
+    options.environment = {"LD_PRELOAD=./" + library.filename().string(),
+                           "SITEPATTERNS_FAIL_MALLOC=" + std::to_string(bytes)};
+    return options;
+}
+
+// Without memory to quote the argument in, a refused count is named by the
+// count it reads as.
+TEST(Run, RefusesMoreThanSixteenTaxaWithoutMemoryToQuote) {
+    const RunResult run = run_program({"+17"}, failing_malloc(4 * 3 + 3));
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "sitepatterns: 17 taxa is more than the limit of 16 taxa\n");
+}
+#endif
 
 #ifndef SITEPATTERNS_SANITIZE
 // Memory runs out in two ways here. Under an address-space limit: the
@@ -243,8 +272,7 @@ TEST(Run, ReportsRunningOutOfMemoryBeforeAnyOutput) {
             options.address_space = rlim_t{512} << 20;
         } else {
 #ifdef SITEPATTERNS_FAIL_MALLOC_LIBRARY
-            options.environment = {"LD_PRELOAD=" SITEPATTERNS_FAIL_MALLOC_LIBRARY,
-                                   "SITEPATTERNS_FAIL_MALLOC=" + std::to_string(c.failing_request)};
+            options = failing_malloc(c.failing_request);
 #else
             std::cerr << "note: no malloc to make fail in this build: " << c.matrix << " is skipped\n";
             continue;

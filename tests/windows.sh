@@ -9,8 +9,10 @@ set -u
 foreign=$1
 native=$2
 runner=${WINE:-/usr/lib/wine/wine64}
-crlf=yes
-scratch=$(mktemp -d)
+if ! scratch=$(mktemp -d "${TMPDIR:-/tmp}/sitepatterns-windows-XXXXXX"); then
+    echo "FAIL windows.sh: cannot make a scratch folder in ${TMPDIR:-/tmp} (mktemp's reason above)"
+    exit 1
+fi
 trap '"$(dirname "$runner")/wineserver" -k 2>/dev/null; rm -rf "$scratch"' EXIT
 # shellcheck source=tests/compare_builds.sh
 source "$(dirname "$0")/compare_builds.sh"
