@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -139,7 +140,9 @@ TEST(Docs, ManualPageSizeTable) {
 // under it up to the next "$ " or the end of the block: a command and what
 // it prints on standard output and standard error. The commands of one
 // block run one after another in a fresh directory of their own, by bash,
-// with the built program first on PATH.
+// with the built program first on PATH and the source's examples/ there
+// as examples. A block that calls a program that a user's machine may
+// lack (optional_programs) is skipped, with a note, where it is missing.
 struct Transcript {
     std::string command, shown;
     int block;
@@ -177,6 +180,24 @@ std::vector<Transcript> transcripts_of(const std::string& path) {
 
 const std::string contributing_path = SITEPATTERNS_SOURCE_DIR "/CONTRIBUTING.md";
 
+const char* const optional_programs[] = {"iqtree2"};
+
+// The optional program that a block's commands call and that is not on
+// PATH, or "" when there is none.
+std::string missing_program(const std::vector<Transcript>& transcripts, int block) {
+    for (const char* program : optional_programs) {
+        bool called = false;
+        for (const Transcript& transcript : transcripts) {
+            called = called ||
+                     (transcript.block == block && transcript.command.find(program) != std::string::npos);
+        }
+        if (called && run_command({"sh", "-c", "command -v \"$0\"", program}).exit_status != 0) {
+            return program;
+        }
+    }
+    return "";
+}
+
 TEST(Docs, TranscriptsAreWhatTheCommandsPrint) {
     const std::string program = SITEPATTERNS_PROGRAM;
     const char* const inherited = std::getenv("PATH");
@@ -187,7 +208,9 @@ TEST(Docs, TranscriptsAreWhatTheCommandsPrint) {
     for (const std::string& document : {readme_path, contributing_path}) {
         int block = 0;
         std::string directory;
-        for (const Transcript& transcript : transcripts_of(document)) {
+        std::string missing;
+        const std::vector<Transcript> transcripts = transcripts_of(document);
+        for (const Transcript& transcript : transcripts) {
             if (transcript.block != block) {
                 block = transcript.block;
                 if (!directory.empty()) {
@@ -196,7 +219,17 @@ TEST(Docs, TranscriptsAreWhatTheCommandsPrint) {
                 directory = scratch_folder() + "/sitepatterns-docs-XXXXXX";
                 ASSERT_NE(mkdtemp(directory.data()), nullptr)
                     << "cannot make a scratch folder " << directory << ": " << std::strerror(errno);
+                std::filesystem::create_directory_symlink(SITEPATTERNS_SOURCE_DIR "/examples",
+                                                          directory + "/examples");
                 options.directory = directory;
+                missing = missing_program(transcripts, block);
+                if (!missing.empty()) {
+                    std::cerr << "note: " << missing << " is not installed: the transcript of \""
+                              << transcript.command << "\" and those after it in its block are skipped\n";
+                }
+            }
+            if (!missing.empty()) {
+                continue;
             }
             help_shown = help_shown || transcript.command == "sitepatterns --help";
             const RunResult run = run_command({"bash", "-c", "exec 2>&1\n" + transcript.command}, options);

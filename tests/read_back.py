@@ -1,56 +1,99 @@
 #!/usr/bin/env python3
-"""Runs the README's conversion recipes for several taxon counts and reads
-what they write back with Biopython's Bio.AlignIO, a reader of relaxed
-PHYLIP and FASTA that is not this project's: the number of sequences and of
-columns, the names, and that every column is a distinct pattern with "a"
-in the first taxon.
+"""Runs the conversion programs in examples/ on the program's scripts for
+several taxon counts and reads what they write back with Biopython's
+Bio.AlignIO, a reader of PHYLIP and FASTA that is not this project's: the
+number of sequences and of columns, the names, and that every column is a
+distinct pattern (with "a" in the first taxon, except for all_patterns.awk,
+whose 4^N columns are every pattern).
 
-A recipe is a transcript in the README ("$ " and a command in an indented
-block) whose shown output is PHYLIP or FASTA. It is run again with each
-count in place of its own, in a fresh directory where names.txt holds one
-name per taxon.
+    read_back.py PROGRAM EXAMPLES
 
-    read_back.py PROGRAM README
-
-Exits 77 (skipped) when Biopython is missing, unless
+When this Python has no Biopython, the script runs itself again with the
+first Python 3 that has it: SITEPATTERNS_PYTHON if it is set, then each
+python3 on PATH, then /usr/bin/python3 (for which Debian's
+python3-biopython is). Exits 77 (skipped) when none has it, unless
 SITEPATTERNS_REQUIRE_BIOPYTHON is set: then that is a failure.
 """
 import os
-import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
 COUNTS = (1, 2, 3, 6, 8)
+ENVIRONMENT_MARK = "SITEPATTERNS_READ_BACK_PYTHON"
 
 
-def transcripts(readme):
-    """(command, shown output) for every "$ " line of the README's blocks."""
-    found = []
-    in_command = False
-    for line in open(readme, encoding="utf-8").read().split("\n"):
-        if line.startswith("    $ "):
-            found.append([line[6:], ""])
-            in_command = True
-        elif in_command and (line.startswith("    ") or line == ""):
-            found[-1][1] += line[4:] + "\n"
-        else:
-            in_command = False
-    return [(command, shown.rstrip("\n") + "\n") for command, shown in found]
+def pythons():
+    """The Python 3 interpreters to try, each once, this one first."""
+    candidates = [sys.executable]
+    if os.environ.get("SITEPATTERNS_PYTHON"):
+        candidates.append(os.environ["SITEPATTERNS_PYTHON"])
+    for folder in os.environ.get("PATH", "").split(os.pathsep):
+        path = os.path.join(folder or ".", "python3")
+        if os.access(path, os.X_OK):
+            candidates.append(path)
+    candidates += ["/usr/bin/python3", "/usr/local/bin/python3"]
+    tried, seen = [], set()
+    for candidate in candidates:
+        real = os.path.realpath(candidate)
+        if real not in seen and os.access(candidate, os.X_OK):
+            seen.add(real)
+            tried.append(candidate)
+    return tried
 
 
-def format_of(shown):
-    first = shown.split("\n", 1)[0]
-    if re.fullmatch(r"\d+ \d+", first):
-        return "phylip-relaxed"
-    if first.startswith(">"):
-        return "fasta"
-    return None
+def with_biopython():
+    """Returns Bio.AlignIO, or runs this script with a Python that has it,
+    or exits: skipped (77), or failed where Biopython is required."""
+    try:
+        from Bio import AlignIO  # pylint: disable=import-outside-toplevel
+        return AlignIO
+    except ImportError:
+        pass
+    tried = pythons()
+    if not os.environ.get(ENVIRONMENT_MARK):
+        for python in tried[1:]:
+            check = subprocess.run([python, "-c", "import Bio.AlignIO"], capture_output=True, check=False)
+            if check.returncode == 0:
+                print(f"note: {sys.executable} has no Biopython; running with {python}", flush=True)
+                os.execve(python, [python, os.path.abspath(__file__)] + sys.argv[1:],
+                          dict(os.environ, **{ENVIRONMENT_MARK: python}))
+    message = (f"no Python 3 here has Biopython (Bio.AlignIO); tried {', '.join(tried)}. Install it "
+               "(on Debian, python3-biopython, for /usr/bin/python3), or name a Python that has it "
+               "with SITEPATTERNS_PYTHON=/path/to/python3")
+    if os.environ.get("SITEPATTERNS_REQUIRE_BIOPYTHON"):
+        print(f"FAIL {message}")
+        sys.exit(1)
+    print(f"skipped: {message}")
+    sys.exit(77)
 
 
-def check(alignment, taxa, names, where):
+def pipeline(commands, cwd):
+    """Runs commands as a pipeline; (standard output, [(command, status, standard error)])."""
+    processes = []
+    errors = []
+    previous = None
+    for command in commands:
+        error = tempfile.TemporaryFile(dir=cwd)
+        process = subprocess.Popen(command, cwd=cwd, stdin=previous, stdout=subprocess.PIPE, stderr=error)
+        if previous is not None:
+            previous.close()
+        previous = process.stdout
+        processes.append((command, process, error))
+    out = previous.read()
+    previous.close()
+    for command, process, error in processes:
+        process.wait()
+        error.seek(0)
+        errors.append((command, process.returncode, error.read().decode(errors="replace").strip()))
+        error.close()
+    return out, errors
+
+
+def check(alignment, taxa, names, every_pattern, where):
     problems = []
-    sites = 4 ** (taxa - 1)
+    sites = 4 ** taxa if every_pattern else 4 ** (taxa - 1)
     if len(alignment) != taxa:
         problems.append(f"{len(alignment)} sequences, not {taxa}")
     if alignment.get_alignment_length() != sites:
@@ -59,7 +102,7 @@ def check(alignment, taxa, names, where):
     if ids != names:
         problems.append(f"names {ids[:3]}..., not {names[:3]}...")
     rows = [str(record.seq) for record in alignment]
-    if rows and set(rows[0]) != {"a"}:
+    if rows and not every_pattern and set(rows[0]) != {"a"}:
         problems.append("the first taxon is not all a")
     if any(set(row) - set("acgt") for row in rows):
         problems.append("a symbol other than a, c, g, t")
@@ -69,52 +112,59 @@ def check(alignment, taxa, names, where):
 
 
 def main():
-    program, readme = sys.argv[1], sys.argv[2]
-    try:
-        from Bio import AlignIO
-    except ImportError:
-        message = "Biopython (Bio.AlignIO) is not installed (on Debian, python3-biopython)"
-        if os.environ.get("SITEPATTERNS_REQUIRE_BIOPYTHON"):
-            print(f"FAIL {message}")
-            return 1
-        print(f"skipped: {message}")
-        return 77
-    env = dict(os.environ, PATH=os.path.dirname(os.path.abspath(program)) + os.pathsep + os.environ["PATH"])
-    recipes = [(command, format_of(shown)) for command, shown in transcripts(readme) if format_of(shown)]
+    program, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    tmpdir = os.environ.get("TMPDIR")
+    if tmpdir and not os.path.isdir(tmpdir):
+        print(f"FAIL cannot make a scratch folder in TMPDIR {tmpdir}: No such file or directory")
+        return 1
+    if shutil.which("awk") is None:
+        print("FAIL no awk on PATH, which the conversions are programs of")
+        return 1
+    align_io = with_biopython()
+
+    def awk(conversion, *options):
+        return ["awk", *options, "-f", os.path.join(examples, "read_script.awk"), "-f",
+                os.path.join(examples, conversion)]
+
+    # (what, conversions after the program, the format Bio.AlignIO reads, named, every pattern)
+    forms = [
+        ("relaxed PHYLIP", [awk("to_phylip.awk")], "phylip-relaxed", False, False),
+        ("strict PHYLIP", [awk("to_strict_phylip.awk")], "phylip", False, False),
+        ("FASTA", [awk("to_fasta.awk")], "fasta", False, False),
+        ("renamed, relaxed PHYLIP", [awk("rename_taxa.awk", "-v", "names=names.txt"), awk("to_phylip.awk")],
+         "phylip-relaxed", True, False),
+        ("renamed, strict PHYLIP", [awk("rename_taxa.awk", "-v", "names=names.txt"), awk("to_strict_phylip.awk")],
+         "phylip", True, False),
+        ("renamed, FASTA", [awk("rename_taxa.awk", "-v", "names=names.txt"), awk("to_fasta.awk")], "fasta", True,
+         False),
+        ("all patterns, relaxed PHYLIP", [awk("all_patterns.awk"), awk("to_phylip.awk")], "phylip-relaxed", False,
+         True),
+    ]
     failures = []
-    kinds = set()
-    for command, form in recipes:
-        if not re.search(r"\bsitepatterns \d+\b", command):
-            continue
-        named = "names.txt" in command
-        kinds.add((form, named))
+    for what, conversions, form, named, every_pattern in forms:
         for taxa in COUNTS:
             names = [f"taxon_{i + 1}" for i in range(taxa)] if named else [f"Tax{i}" for i in range(taxa)]
+            where = f"{what}, {taxa} {'taxon' if taxa == 1 else 'taxa'}"
             with tempfile.TemporaryDirectory() as scratch:
                 with open(os.path.join(scratch, "names.txt"), "w", encoding="ascii") as out:
                     out.write("".join(name + "\n" for name in names))
-                run = re.sub(r"\bsitepatterns \d+\b", f"sitepatterns {taxa}", command)
-                done = subprocess.run(["bash", "-o", "pipefail", "-c", run], cwd=scratch, env=env,
-                                      capture_output=True, text=True, check=False)
-                where = f"{form}{' with names' if named else ''}, {taxa} {'taxon' if taxa == 1 else 'taxa'}"
-                if done.returncode != 0:
-                    failures.append(f"{where}: status {done.returncode}: {done.stderr.strip()}")
+                out, statuses = pipeline([[program, str(taxa)]] + conversions, scratch)
+                failed = [f"{' '.join(c)}: status {s}: {e}" for c, s, e in statuses if s != 0 or e]
+                if failed:
+                    failures += [f"{where}: {line}" for line in failed]
                     continue
                 path = os.path.join(scratch, "converted")
-                with open(path, "w", encoding="ascii") as out:
-                    out.write(done.stdout)
+                with open(path, "wb") as converted:
+                    converted.write(out)
                 try:
-                    alignment = AlignIO.read(path, form)
+                    alignment = align_io.read(path, form)
                 except ValueError as error:
-                    failures.append(f"{where}: Bio.AlignIO cannot read it: {error}")
+                    failures.append(f"{where}: Bio.AlignIO cannot read it as {form}: {error}")
                     continue
-                problems = check(alignment, taxa, names, where)
+                problems = check(alignment, taxa, names, every_pattern, where)
                 failures += problems
                 if not problems:
                     print(f"ok   {where}: {len(alignment)} sequences, {alignment.get_alignment_length()} columns")
-    for kind in [(form, named) for form in ("phylip-relaxed", "fasta") for named in (False, True)]:
-        if kind not in kinds:
-            failures.append(f"the README has no {kind[0]} recipe{' with names' if kind[1] else ''}")
     for failure in failures:
         print(f"FAIL {failure}")
     print(f"{len(failures)} failed")
