@@ -1,8 +1,10 @@
 // Benchmark of sitepatterns against the two references of the same byte
-// count: the memory floor (fresh rows, each filled front to back by
-// memsets of 1 MiB and written by one fwrite) and the sink limit (a hot
-// 1 MiB buffer in large writes). All three run into the same sinks, in
-// each round in the order program, floor, limit, limit, floor, program, so
+// count: the memory floor (the same matrix in fresh rows, filled one row
+// after another, each front to back, and written a row per fwrite) and the
+// sink limit (a hot 1 MiB buffer in large writes). All three run into the
+// same sinks, in each round in the order program, floor, limit, limit,
+// floor, program (with --floors the floor's other methods after the limit
+// and before it again), so
 // that a steady drift of the machine's speed falls on all of them alike; a
 // round's ratio is that of the two runs' sums. Each timed run comes right
 // after an untimed run of the same command: on a virtual machine that
@@ -15,12 +17,15 @@
 // shared machine moves far less.
 //
 //   bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]...
-//         [--large] [--program PATH]
+//         [--floors] [--large] [--program PATH]
 //
-// --sink measures only the sinks it names (all three without it). --large
-// then runs sitepatterns once each for 14, 15 and 16 taxa through a pipe
-// and checks the byte counts (16 taxa needs 16 GiB of memory). --program
-// measures another build of sitepatterns in place of this one.
+// --sink measures only the sinks it names (all three without it).
+// --floors adds the floor's other methods to each round (memory_floor.cpp
+// lists them) and prints each one's ratio to the floor, so that the floor
+// can be seen to be the fastest of them. --large then runs sitepatterns
+// once each for 14, 15 and 16 taxa through a pipe and checks the byte
+// counts (16 taxa needs 16 GiB of memory). --program measures another
+// build of sitepatterns in place of this one.
 #include "script_sizes.h"
 
 #include <algorithm>
@@ -43,7 +48,14 @@ namespace {
 
 enum class Sink { tmpfs, pipe, null };
 const char* const sink_names[] = {"tmpfs", "pipe", "null"};
-enum Writer { program, floor_, limit, writers };
+// The commands measured: the program, the floor, the sink limit, and with
+// --floors the floor's other methods.
+enum Writer { program, floor_, limit };
+struct Command {
+    std::string name;
+    std::string path;
+    std::string method;  // the floor's method, or ""
+};
 
 struct Sample {
     double seconds = 0;      // wall time
@@ -51,6 +63,10 @@ struct Sample {
     long max_rss_kib = 0;
     std::uint64_t bytes = 0;  // bytes that reached the sink, where it can tell
 };
+
+// The floor's methods (memory_floor.cpp), its default first: the floor
+// itself is run with no method named.
+const char* const floor_methods[] = {"pieces", "whole"};
 
 std::uint64_t sites_for(int taxa) { return std::uint64_t{1} << (2 * (taxa - 1)); }
 
@@ -166,10 +182,13 @@ int main(int argc, char** argv) {
     int from = 8;
     int to = 13;
     bool large = false;
+    bool floors = false;
     const int sinks = 3;
     std::vector<bool> measured(sinks, true);
     bool chosen_sinks = false;
-    std::string paths[writers] = {SITEPATTERNS_PROGRAM, MEMORY_FLOOR_PROGRAM, SINK_LIMIT_PROGRAM};
+    std::vector<Command> commands = {{"program", SITEPATTERNS_PROGRAM, ""},
+                                     {"floor", MEMORY_FLOOR_PROGRAM, ""},
+                                     {"limit", SINK_LIMIT_PROGRAM, ""}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs")
@@ -180,8 +199,10 @@ int main(int argc, char** argv) {
             to = std::atoi(arg_value(i, argc, argv).c_str());
         else if (arg == "--large")
             large = true;
+        else if (arg == "--floors")
+            floors = true;
         else if (arg == "--program")
-            paths[program] = arg_value(i, argc, argv);
+            commands[program].path = arg_value(i, argc, argv);
         else if (arg == "--sink") {
             const std::string name = arg_value(i, argc, argv);
             const auto* found = std::find(std::begin(sink_names), std::end(sink_names), name);
@@ -191,10 +212,16 @@ int main(int argc, char** argv) {
             measured[static_cast<std::size_t>(found - std::begin(sink_names))] = true;
         } else
             fail(
-                "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--large] "
-                "[--program PATH]");
+                "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--floors] "
+                "[--large] [--program PATH]");
     }
     if (runs < 1 || from < 1 || to > 16 || from > to) fail("bad range");
+    if (floors) {
+        for (const char* method : floor_methods) {
+            commands.push_back({std::string("floor ") + method, MEMORY_FLOOR_PROGRAM, method});
+        }
+    }
+    const std::size_t writers = commands.size();
 
     const auto taxa_count = static_cast<std::size_t>(to - from + 1);
     // rounds[taxa][sink][writer][round]
@@ -203,34 +230,40 @@ int main(int argc, char** argv) {
                         sinks, std::vector<std::vector<Round>>(
                                    writers, std::vector<Round>(static_cast<std::size_t>(runs)))));
 
-    std::printf(
-        "sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of program floor limit limit "
-        "floor program\n",
-        std::thread::hardware_concurrency(),
-        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-            (1024.0 * 1024 * 1024),
-        runs);
+    // Program, floor, limit, the floor's other methods, then the same
+    // backwards.
+    std::vector<std::size_t> order;
+    for (std::size_t w = 0; w < writers; ++w) order.push_back(w);
+    for (std::size_t w = writers; w-- > 0;) order.push_back(w);
+    std::string names;
+    for (const std::size_t w : order) names += " " + commands[w].name;
+    std::printf("sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of%s\n",
+                std::thread::hardware_concurrency(),
+                static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                    (1024.0 * 1024 * 1024),
+                runs, names.c_str());
     std::fflush(stdout);
-    const Writer order[] = {program, floor_, limit, limit, floor_, program};
     for (int round = 0; round < runs; ++round) {
         for (int taxa = from; taxa <= to; ++taxa) {
             const std::string count = std::to_string(taxa);
             const std::string bytes = std::to_string(script_bytes(taxa));
             for (int sink = 0; sink < sinks; ++sink) {
                 if (!measured[static_cast<std::size_t>(sink)]) continue;
-                for (const Writer writer : order) {
-                    const std::string& arg = writer == limit ? bytes : count;
+                for (const std::size_t writer : order) {
+                    const Command& command = commands[writer];
+                    std::vector<std::string> args = {command.path, writer == limit ? bytes : count};
+                    if (!command.method.empty()) args.push_back(command.method);
                     // An untimed run of the same command first, so that each timed run finds
                     // memory as that command leaves it, whatever ran before.
-                    run({paths[writer], arg}, static_cast<Sink>(sink));
-                    const Sample sample = run({paths[writer], arg}, static_cast<Sink>(sink));
+                    run(args, static_cast<Sink>(sink));
+                    const Sample sample = run(args, static_cast<Sink>(sink));
                     if (static_cast<Sink>(sink) != Sink::null && sample.bytes != script_bytes(taxa)) {
-                        fail(paths[writer] + " " + arg + " wrote " + std::to_string(sample.bytes) +
+                        fail(command.name + " " + args[1] + " wrote " + std::to_string(sample.bytes) +
                              " bytes into " + sink_names[sink] + ", not " + bytes);
                     }
                     Round& sums =
-                        rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)]
-                              [static_cast<std::size_t>(writer)][static_cast<std::size_t>(round)];
+                        rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)][writer]
+                              [static_cast<std::size_t>(round)];
                     sums.seconds += sample.seconds;
                     sums.cpu_seconds += sample.cpu_seconds;
                     sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
@@ -241,6 +274,12 @@ int main(int argc, char** argv) {
 
     // Times are medians per run; ratios are medians of the rounds' ratios,
     // the CPU one with the range it took over the rounds.
+    const auto range_of = [](const std::vector<double>& ratios) {
+        char range[32];
+        std::snprintf(range, sizeof range, "%.3f-%.3f", *std::min_element(ratios.begin(), ratios.end()),
+                      *std::max_element(ratios.begin(), ratios.end()));
+        return std::string(range);
+    };
     std::printf("\n%5s %5s %10s %9s %9s %10s %9s %7s %7s %13s %7s %7s %7s %8s\n", "", "", "wall ms", "", "",
                 "cpu ms", "", "/floor", "/floor", "/floor cpu", "/limit", "ns/", "rss/", "rss-");
     std::printf("%5s %5s %10s %9s %9s %10s %9s %7s %7s %13s %7s %9s %7s %8s\n", "taxa", "sink", "program",
@@ -255,20 +294,38 @@ int main(int argc, char** argv) {
             for (const Round& round : r[program]) peak_kib = std::max(peak_kib, round.max_rss_kib);
             const double peak = static_cast<double>(peak_kib) * 1024.0;
             const double program_seconds = figure_median(r[program], &Round::seconds);
-            char range[32];
-            std::snprintf(range, sizeof range, "%.3f-%.3f",
-                          *std::min_element(cpu_ratios.begin(), cpu_ratios.end()),
-                          *std::max_element(cpu_ratios.begin(), cpu_ratios.end()));
             std::printf(
                 "%5d %5s %10.3f %9.3f %9.3f %10.3f %9.3f %7.3f %7.3f %13s %7.3f %9.3f %7.3f %6.1fMi\n", taxa,
                 sink_names[sink], program_seconds * 1e3, figure_median(r[floor_], &Round::seconds) * 1e3,
                 figure_median(r[limit], &Round::seconds) * 1e3,
                 figure_median(r[program], &Round::cpu_seconds) * 1e3,
                 figure_median(r[floor_], &Round::cpu_seconds) * 1e3,
-                median(round_ratios(r[program], r[floor_], &Round::seconds)), median(cpu_ratios), range,
-                median(round_ratios(r[program], r[limit], &Round::seconds)),
+                median(round_ratios(r[program], r[floor_], &Round::seconds)), median(cpu_ratios),
+                range_of(cpu_ratios).c_str(), median(round_ratios(r[program], r[limit], &Round::seconds)),
                 program_seconds * 1e9 / static_cast<double>(script_bytes(taxa)), peak / matrix,
                 (peak - matrix) / (1024.0 * 1024.0));
+        }
+    }
+
+    if (floors) {
+        // Each method of the floor over the floor itself (its default
+        // method): a method below 1 would be a faster floor.
+        std::printf("\n%5s %5s %-14s %10s %9s %7s %7s %13s\n", "taxa", "sink", "floor method", "wall ms",
+                    "cpu ms", "/floor", "/floor", "/floor cpu");
+        std::printf("%5s %5s %-14s %10s %9s %7s %7s %13s\n", "", "", "", "", "", "wall", "cpu", "range");
+        for (int taxa = from; taxa <= to; ++taxa) {
+            for (int sink = 0; sink < sinks; ++sink) {
+                if (!measured[static_cast<std::size_t>(sink)]) continue;
+                const auto& r = rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)];
+                for (std::size_t w = limit + 1; w < writers; ++w) {
+                    const std::vector<double> cpu_ratios = round_ratios(r[w], r[floor_], &Round::cpu_seconds);
+                    std::printf("%5d %5s %-14s %10.3f %9.3f %7.3f %7.3f %13s\n", taxa, sink_names[sink],
+                                commands[w].method.c_str(), figure_median(r[w], &Round::seconds) * 1e3,
+                                figure_median(r[w], &Round::cpu_seconds) * 1e3,
+                                median(round_ratios(r[w], r[floor_], &Round::seconds)), median(cpu_ratios),
+                                range_of(cpu_ratios).c_str());
+                }
+            }
         }
     }
 
@@ -276,7 +333,7 @@ int main(int argc, char** argv) {
         std::printf("\n%5s %16s %16s %10s %10s %11s %9s\n", "taxa", "bytes", "expected", "wall s", "cpu s",
                     "ns/byte", "rss/mtx");
         for (int taxa = 14; taxa <= 16; ++taxa) {
-            const Sample sample = run({paths[program], std::to_string(taxa)}, Sink::pipe);
+            const Sample sample = run({commands[program].path, std::to_string(taxa)}, Sink::pipe);
             const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
             std::printf("%5d %16llu %16llu %10.2f %10.2f %11.3f %9.4f %s\n", taxa,
                         static_cast<unsigned long long>(sample.bytes),

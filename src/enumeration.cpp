@@ -10,52 +10,81 @@
 //
 // A descent down to single columns would take 1 + (4^(taxon_count-1) - 1) / 3
 // calls, one for every four bytes of the last row (358 million at 16 taxa),
-// each storing a few bytes. Instead a call whose span is at most a chunk
-// (4^10 columns) fills its own row and every row under it over that span,
-// one row after another, each front to back: one period by memset, doubled
-// by copies while it is in the core's cache. That is one call up to 11
-// taxa and 1 + (4^(taxon_count-10) - 1) / 3 calls from 12 taxa on (1366 at
-// 16). The long blocks of the rows above are set in pieces of a chunk.
-// Every byte is written once.
+// each storing a few bytes. Instead a call whose span is at most the
+// hand-over, 64 MiB (4^13 columns), fills its own row and every row under
+// it over that span, one row after another, each front to back: a row of
+// long blocks by memset in chunks of 1 MiB, a row of short blocks by
+// building one chunk (one period by memset, doubled by copies) and copying
+// it, still in the core's cache, on along the span. Fresh memory is mapped
+// in fastest when it is first touched in long runs of one row, not a
+// little of each row in turn: at 15 taxa, with the rows switched every 1,
+// 4 or 16 MiB, the fill took 1.05 to 1.09 of the CPU time of a program
+// that fills whole rows one after another, and 0.94 to 0.99 with them
+// switched every 64 MiB or more. That is one call up to 14 taxa, 6 at 15
+// and 22 at 16 (1 + (4^(k+1) - 1) / 3 at 14 + k taxa). Every byte is
+// written once.
 #include "sitepatterns.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-// The widest span that a call fills itself, and the most that one memset
-// or memcpy writes: small enough to stay in the core's cache.
+// The most that one memset or memcpy writes, and the chunk that a row of
+// short blocks builds once: small enough to stay in the core's cache. And
+// the widest span that a call fills itself, one row after another. The
+// tests build the fill a second time with both cut to a few columns, so
+// that matrices of a few taxa take every path that those of 12 or more
+// take here.
+#ifndef SITEPATTERNS_SMALL_CHUNKS
 constexpr std::int32_t chunk_columns = 1024 * 1024;
+constexpr std::int32_t handover_columns = 64 * 1024 * 1024;
+#else
+constexpr std::int32_t chunk_columns = 16;
+constexpr std::int32_t handover_columns = 256;
+#endif
 
 // Offsets are signed 32-bit: every column of the largest matrix, and so the
-// span of every call, must be within that range.
+// span of every call, must be within that range. The spans at and above the
+// hand-over are powers of four of a chunk or more, so that every block
+// longer than a chunk is a whole number of chunks, and a span longer than a
+// chunk a whole number of them.
 static_assert((std::int64_t{1} << (2 * (max_taxon_count - 1))) <= INT32_MAX,
               "the columns of the largest matrix fit in a 32-bit offset");
+static_assert(handover_columns >= chunk_columns, "the hand-over is a chunk or wider");
 
-// Sets a block of length equal symbols, in pieces of at most a chunk.
+// Sets a block of equal symbols, a whole number of chunks long, a chunk at
+// a time.
 void fill_block(char* out, char symbol, std::int32_t length) {
     for (std::int32_t filled = 0; filled < length; filled += chunk_columns) {
-        std::memset(out + filled, symbol, static_cast<std::size_t>(std::min(chunk_columns, length - filled)));
+        std::memset(out + filled, symbol, static_cast<std::size_t>(chunk_columns));
     }
 }
 
-// Writes length symbols of one row, from a column where a period begins:
-// blocks of block equal symbols, a c g t over. length is a multiple of the
-// period (4 x block), or one block: the row of "a" alone.
-void fill_span(char* out, std::int32_t length, std::int32_t block) {
-    std::int32_t filled = 0;
-    for (int symbol = 0; symbol < 4 && filled < length; ++symbol) {
-        const std::int32_t count = std::min(block, length - filled);
-        std::memset(out + filled, nucleotide_symbols[symbol], static_cast<std::size_t>(count));
-        filled += count;
+// Writes the span columns of one row, from a column where a period begins:
+// blocks of block equal symbols, a c g t over. span is a whole number of
+// periods (4 x block), or one block: the row of "a" alone.
+void fill_span(char* out, std::int32_t span, std::int32_t block) {
+    if (block >= chunk_columns) {
+        for (std::int32_t start = 0, symbol = 0; start < span; start += block, symbol = (symbol + 1) % 4) {
+            fill_block(out + start, nucleotide_symbols[symbol], block);
+        }
+        return;
     }
-    while (filled < length) {
-        const std::int32_t count = std::min(filled, length - filled);
-        std::memcpy(out + filled, out, static_cast<std::size_t>(count));
-        filled += count;
+    // One period, doubled up to the chunk, which is the span itself when
+    // that is shorter; both are powers of four, so the doublings end on it.
+    const std::int32_t chunk = span < chunk_columns ? span : chunk_columns;
+    std::int32_t filled = 0;
+    for (int symbol = 0; symbol < 4 && filled < chunk; ++symbol) {
+        std::memset(out + filled, nucleotide_symbols[symbol], static_cast<std::size_t>(block));
+        filled += block;
+    }
+    for (; filled < chunk; filled *= 2) {
+        std::memcpy(out + filled, out, static_cast<std::size_t>(filled));
+    }
+    for (; filled < span; filled += chunk) {
+        std::memcpy(out + filled, out, static_cast<std::size_t>(chunk));
     }
 }
 
@@ -72,12 +101,10 @@ void fill_patterns(std::int32_t offset) {  // NOLINT(misc-no-recursion)
     // site_count columns, a row below it four blocks.
     const std::int32_t block = power_of_four(taxon_count - fill_level - 1);
     const std::int32_t span = fill_level == 0 ? block : 4 * block;
-    if (span <= chunk_columns) {
-        const std::int32_t top = fill_level;
-        for (; fill_level < taxon_count; ++fill_level) {
-            fill_span(pattern_rows[fill_level] + offset, span, power_of_four(taxon_count - fill_level - 1));
+    if (span <= handover_columns) {
+        for (std::int32_t row = fill_level; row < taxon_count; ++row) {
+            fill_span(pattern_rows[row] + offset, span, power_of_four(taxon_count - row - 1));
         }
-        fill_level = top;
         return;
     }
     for (int symbol = 0; symbol < 4; ++symbol) {

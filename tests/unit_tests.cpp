@@ -197,9 +197,8 @@ TEST(FillPatterns, SmallMatricesRowByRow) {
     }
 }
 
-// Up to 11 taxa (4^10 columns, 1 MiB a row) the whole matrix is narrow
-// enough for the first call to fill every row itself, each front to back;
-// the columns must come out distinct and in order. The two references must
+// For every count up to 11 taxa the columns must come out distinct and in
+// order, and every row as both references have it. The two references must
 // agree where the slow one is quick enough to build.
 TEST(FillPatterns, ColumnsAreEveryPatternOnceInLexicographicOrder) {
     for (std::int32_t taxa = 1; taxa <= 11; ++taxa) {
@@ -247,9 +246,10 @@ TEST(FillPatterns, ColumnsAreEveryPatternOnceInLexicographicOrder) {
 }
 
 // From 12 taxa a row is wider than the 1 MiB chunk: the first rows hold
-// blocks of equal symbols of a chunk or more, set in pieces, and the fill
-// descends before it fills the rows below a chunk at a time. Every row of
-// the whole matrix, compared.
+// blocks of equal symbols of a chunk or more, set in pieces, and the rows of
+// shorter blocks copy a chunk on along the row. In the build with small
+// chunks (unit_tests_small_chunks) these counts also descend through the
+// levels above the hand-over. Every row of the whole matrix, compared.
 TEST(FillPatterns, RowsWiderThanAChunk) {
     for (const std::int32_t taxa : {12, 13}) {
         Matrix matrix(taxa);
@@ -265,8 +265,9 @@ TEST(FillPatterns, RowsWiderThanAChunk) {
 // A call below the top fills its own rows over its own span, four blocks of
 // equal symbols in its row, and nothing else, and leaves fill_level as it
 // found it. At 13 taxa every level is called at its first, a middle and
-// its last span: the levels whose span is wider than the chunk and that
-// descend, the one whose span is the chunk, and those below it.
+// its last span: in the build with small chunks, the levels whose span is
+// wider than the hand-over and that descend, the one at the hand-over, and
+// those below it.
 TEST(FillPatterns, NestedCallFillsOnlyItsRowsAndColumns) {
     struct Case {
         std::int32_t level;
