@@ -55,7 +55,9 @@ static_assert((std::int64_t{1} << (2 * (max_taxon_count - 1))) <= INT32_MAX,
 static_assert(handover_columns >= chunk_columns, "the hand-over is a chunk or wider");
 
 // Sets a block of equal symbols, a whole number of chunks long, a chunk at
-// a time.
+// a time. (A symbol and a length swapped would be a narrowing conversion,
+// which the build's warnings report.)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void fill_block(char* out, char symbol, std::int32_t length) {
     for (std::int32_t filled = 0; filled < length; filled += chunk_columns) {
         std::memset(out + filled, symbol, static_cast<std::size_t>(chunk_columns));
@@ -64,7 +66,10 @@ void fill_block(char* out, char symbol, std::int32_t length) {
 
 // Writes the span columns of one row, from a column where a period begins:
 // blocks of block equal symbols, a c g t over. span is a whole number of
-// periods (4 x block), or one block: the row of "a" alone.
+// periods (4 x block), or one block: the row of "a" alone. (Swapped, the
+// two would fill the wrong columns, which the unit tests' comparisons of
+// every row catch.)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void fill_span(char* out, std::int32_t span, std::int32_t block) {
     if (block >= chunk_columns) {
         for (std::int32_t start = 0, symbol = 0; start < span; start += block, symbol = (symbol + 1) % 4) {
