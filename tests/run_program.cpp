@@ -84,14 +84,6 @@ std::string scratch_folder() {
     return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-std::string shell_quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options) {
     std::vector<std::string> command = {SITEPATTERNS_PROGRAM};
     command.insert(command.end(), args.begin(), args.end());

@@ -35,6 +35,3 @@ RunResult run_command(const std::vector<std::string>& command, const RunOptions&
 
 // The folder for scratch files: $TMPDIR, or /tmp when it is unset or empty.
 std::string scratch_folder();
-
-// text as one word for a POSIX shell: in single quotes, each ' as '\''.
-std::string shell_quoted(const std::string& text);
