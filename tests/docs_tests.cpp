@@ -1,32 +1,24 @@
 // The figures and texts of the README and the manual page, checked against
 // what the program prints.
 #include "run_program.h"
+#include "scratch.h"
 #include "script_sizes.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <sstream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -72,18 +64,19 @@ void expect_sizes(const std::map<std::int64_t, Sizes>& table, const std::string&
 }
 
 // The sizes without taxa, stated as "44 for 0" in the text of a row or a
-// paragraph: each count of 0 or less in the table, or only 0 when all is false.
+// paragraph: for 0, -5 and the lowest count, or only for 0 when all is false.
 void expect_no_taxon_sizes(const std::string& text, bool all, const std::string& where) {
-    for (const ScriptSize& size : script_sizes) {
-        if (size.taxa > 0 || (!all && size.taxa != 0)) {
+    for (const std::int64_t taxa : {std::int64_t{0}, std::int64_t{-5}, std::int64_t{INT32_MIN}}) {
+        if (!all && taxa != 0) {
             continue;
         }
-        const std::string stated = std::to_string(size.bytes) + " for " + std::to_string(size.taxa);
+        const std::string stated = std::to_string(script_bytes(taxa)) + " for " + std::to_string(taxa);
         EXPECT_NE(text.find(stated), std::string::npos) << where << ": \"" << stated << '"';
     }
 }
 
 const std::string readme_path = SITEPATTERNS_SOURCE_DIR "/README.md";
+const std::string contributing_path = SITEPATTERNS_SOURCE_DIR "/CONTRIBUTING.md";
 
 // | 12 | 4,194,304 | 50,331,773 | 48 MiB |
 TEST(Docs, ReadmeSizeTable) {
@@ -138,108 +131,123 @@ TEST(Docs, ManualPageSizeTable) {
 
 // Each "$ " line in the indented blocks of a document, with the lines
 // under it up to the next "$ " or the end of the block: a command and what
-// it prints on standard output and standard error. The commands of one
-// block run one after another in a fresh directory of their own, by bash,
-// with the built program first on PATH and the source's examples/ there
-// as examples. A block that calls a program that a user's machine may
-// lack (optional_programs) is skipped, with a note, where it is missing.
+// it prints on standard output and standard error.
 struct Transcript {
     std::string command, shown;
-    int block;
 };
 
-std::vector<Transcript> transcripts_of(const std::string& path) {
+// The blocks of a document that hold transcripts, each a test of its own:
+// its commands run one after another in a fresh folder, by bash, with the
+// built program first on PATH and the source's examples/ and .ci/ there.
+struct Block {
+    std::string document;  // the file name, from the source folder
+    int number;            // of the blocks of transcripts in the document, from 1
     std::vector<Transcript> transcripts;
-    int block = 0;
-    bool in_block = false;
-    bool open = false;
-    for (const std::string& line : lines_of(read_file(path))) {
-        const bool indented = line.rfind("    ", 0) == 0;
-        if (!indented && !line.empty()) {
+};
+
+void PrintTo(const Block& block, std::ostream* out) { *out << block.document << ", block " << block.number; }
+
+std::vector<Block> blocks_of(const std::string& document) {
+    std::vector<Block> blocks;
+    bool in_block = false;  // a block of this indented text has begun
+    bool open = false;      // a transcript is open, taking the lines under it
+    for (const std::string& line : lines_of(read_file(SITEPATTERNS_SOURCE_DIR "/" + document))) {
+        if (line.rfind("    ", 0) != 0 && !line.empty()) {
             in_block = open = false;
             continue;
         }
-        if (indented && !in_block) {
-            in_block = true;
-            ++block;
-        }
         if (line.rfind("    $ ", 0) == 0) {
-            transcripts.push_back({line.substr(6), "", block});
+            if (!in_block) {
+                blocks.push_back({document, static_cast<int>(blocks.size()) + 1, {}});
+                in_block = true;
+            }
+            blocks.back().transcripts.push_back({line.substr(6), ""});
             open = true;
         } else if (open) {
-            transcripts.back().shown += (line.empty() ? "" : line.substr(4)) + "\n";
+            blocks.back().transcripts.back().shown += (line.empty() ? "" : line.substr(4)) + "\n";
         }
     }
-    for (Transcript& transcript : transcripts) {
-        while (transcript.shown.ends_with("\n\n")) {
-            transcript.shown.pop_back();
+    for (Block& block : blocks) {
+        for (Transcript& transcript : block.transcripts) {
+            while (transcript.shown.ends_with("\n\n")) {
+                transcript.shown.pop_back();
+            }
         }
     }
-    return transcripts;
+    return blocks;
 }
 
-const std::string contributing_path = SITEPATTERNS_SOURCE_DIR "/CONTRIBUTING.md";
+const char* const documents[] = {"README.md", "CONTRIBUTING.md", "bench/README.md"};
 
-const char* const optional_programs[] = {"iqtree2"};
+std::vector<Block> every_block() {
+    std::vector<Block> blocks;
+    for (const char* document : documents) {
+        for (Block& block : blocks_of(document)) {
+            blocks.push_back(std::move(block));
+        }
+    }
+    return blocks;
+}
 
-// The optional program that a block's commands call and that is not on
-// PATH, or "" when there is none.
-std::string missing_program(const std::vector<Transcript>& transcripts, int block) {
-    for (const char* program : optional_programs) {
+// Programs that a user's machine may lack, each with the variable that
+// makes its absence a failure (as in CI) instead of a skipped block.
+struct Optional {
+    const char* program;
+    const char* required_by;
+};
+const Optional optional_programs[] = {{"iqtree2", "SITEPATTERNS_REQUIRE_IQTREE"}};
+
+class Transcripts : public testing::TestWithParam<Block> {};
+
+TEST_P(Transcripts, AreWhatTheCommandsPrint) {
+    const Block& block = GetParam();
+    for (const Optional& optional : optional_programs) {
         bool called = false;
-        for (const Transcript& transcript : transcripts) {
-            called = called ||
-                     (transcript.block == block && transcript.command.find(program) != std::string::npos);
+        for (const Transcript& transcript : block.transcripts) {
+            called = called || transcript.command.find(optional.program) != std::string::npos;
         }
-        if (called && run_command({"sh", "-c", "command -v \"$0\"", program}).exit_status != 0) {
-            return program;
+        if (called && find_on_path(optional.program).empty()) {
+            if (std::getenv(optional.required_by) != nullptr) {
+                FAIL() << optional.program << " is not installed, and " << optional.required_by << " is set";
+            }
+            GTEST_SKIP() << optional.program << " is not installed: the block of \""
+                         << block.transcripts.front().command << "\" is not run";
         }
     }
-    return "";
-}
-
-TEST(Docs, TranscriptsAreWhatTheCommandsPrint) {
+    const Scratch scratch;
+    // A probe first, so that a folder where nothing can be written says so.
+    std::filesystem::remove(scratch.write(".probe", "probe"));
+    for (const char* folder : {"examples", ".ci"}) {
+        std::filesystem::create_directory_symlink(SITEPATTERNS_SOURCE_DIR "/" + std::string(folder),
+                                                  scratch.path() + "/" + folder);
+    }
     const std::string program = SITEPATTERNS_PROGRAM;
     const char* const inherited = std::getenv("PATH");
     RunOptions options;
+    options.directory = scratch.path();
     options.environment = {"PATH=" + program.substr(0, program.rfind('/')) +
                            (inherited != nullptr ? std::string(":") + inherited : "")};
-    bool help_shown = false;
-    for (const std::string& document : {readme_path, contributing_path}) {
-        int block = 0;
-        std::string directory;
-        std::string missing;
-        const std::vector<Transcript> transcripts = transcripts_of(document);
-        for (const Transcript& transcript : transcripts) {
-            if (transcript.block != block) {
-                block = transcript.block;
-                if (!directory.empty()) {
-                    std::filesystem::remove_all(directory);
-                }
-                directory = scratch_folder() + "/sitepatterns-docs-XXXXXX";
-                ASSERT_NE(mkdtemp(directory.data()), nullptr)
-                    << "cannot make a scratch folder " << directory << ": " << std::strerror(errno);
-                std::filesystem::create_directory_symlink(SITEPATTERNS_SOURCE_DIR "/examples",
-                                                          directory + "/examples");
-                options.directory = directory;
-                missing = missing_program(transcripts, block);
-                if (!missing.empty()) {
-                    std::cerr << "note: " << missing << " is not installed: the transcript of \""
-                              << transcript.command << "\" and those after it in its block are skipped\n";
-                }
-            }
-            if (!missing.empty()) {
-                continue;
-            }
-            help_shown = help_shown || transcript.command == "sitepatterns --help";
-            const RunResult run = run_command({"bash", "-c", "exec 2>&1\n" + transcript.command}, options);
-            EXPECT_EQ(run.out, transcript.shown) << document << ": " << transcript.command;
-        }
-        if (!directory.empty()) {
-            std::filesystem::remove_all(directory);
+    for (const Transcript& transcript : block.transcripts) {
+        const RunResult run = run_command({"bash", "-c", "exec 2>&1\n" + transcript.command}, options);
+        EXPECT_EQ(run.out, transcript.shown) << block.document << ": " << transcript.command;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, Transcripts, testing::ValuesIn(every_block()),
+                         [](const testing::TestParamInfo<Block>& info) {
+                             std::string name = info.param.document.substr(0, info.param.document.find('.'));
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name + "_" + std::to_string(info.param.number);
+                         });
+
+TEST(Docs, ReadmeShowsTheHelpText) {
+    bool shown = false;
+    for (const Block& block : blocks_of("README.md")) {
+        for (const Transcript& transcript : block.transcripts) {
+            shown = shown || transcript.command == "sitepatterns --help";
         }
     }
-    EXPECT_TRUE(help_shown) << "the README shows no \"$ sitepatterns --help\"";
+    EXPECT_TRUE(shown) << "the README shows no \"$ sitepatterns --help\"";
 }
 
 // The EXAMPLE section shows the script for 2 taxa between .EX and .EE,

@@ -4,20 +4,14 @@
 // file that cannot be used.
 #include "reference.h"
 #include "run_program.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <stdlib.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,52 +23,15 @@ const std::string examples = SITEPATTERNS_SOURCE_DIR "/examples/";
 std::vector<std::string> awks() {
     std::vector<std::string> found;
     std::set<std::filesystem::path> seen;
-    const char* const path = std::getenv("PATH");
     for (const char* name : {"awk", "mawk", "gawk", "original-awk"}) {
-        std::string dirs = path != nullptr ? path : "";
-        for (std::size_t begin = 0; begin <= dirs.size();) {
-            const std::size_t end = std::min(dirs.find(':', begin), dirs.size());
-            const std::filesystem::path candidate =
-                std::filesystem::path(dirs.substr(begin, end - begin)) / name;
-            begin = end + 1;
-            std::error_code error;
-            if (access(candidate.c_str(), X_OK) == 0) {
-                if (seen.insert(std::filesystem::canonical(candidate, error)).second) {
-                    found.push_back(candidate.string());
-                }
-                break;
-            }
+        const std::vector<std::string> on_path = find_on_path(name);
+        std::error_code error;
+        if (!on_path.empty() && seen.insert(std::filesystem::canonical(on_path.front(), error)).second) {
+            found.push_back(on_path.front());
         }
     }
     return found;
 }
-
-// A folder of its own for the scratch files of one test, removed after it.
-class Scratch {
-public:
-    Scratch() {
-        path_ = scratch_folder() + "/sitepatterns-examples-XXXXXX";
-        if (mkdtemp(path_.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch folder " + path_ + ": " + std::strerror(errno));
-        }
-    }
-    ~Scratch() { std::filesystem::remove_all(path_); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string write(const std::string& name, const std::string& text) const {
-        const std::string file = path_ + "/" + name;
-        std::ofstream out(file, std::ios::binary);
-        out << text;
-        if (!out.good()) {
-            throw std::runtime_error("cannot write the scratch file " + file + ": " + std::strerror(errno));
-        }
-        return file;
-    }
-
-private:
-    std::string path_;
-};
 
 std::string crlf(const std::string& text) {
     std::string out;
@@ -226,12 +183,12 @@ TEST(Examples, ConvertCompleteScriptsAndRefuseWhatTheyCannotUse) {
          "rename_taxa.awk: NAMES line 1: the name Tax2 is the label that taxon 2 keeps\n", 1},
     };
     const std::vector<std::string> found = awks();
-    ASSERT_FALSE(found.empty()) << "no awk on PATH";
+    if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the conversions with";
     for (const std::string& awk : found) {
         for (const Case& c : cases) {
             const Scratch scratch;
             RunOptions options;
-            options.stdin_path = scratch.write("script", c.script);
+            options.input = c.script;
             std::vector<std::string> command = {awk};
             std::string err = c.err;
             if (c.names) {
@@ -252,15 +209,17 @@ TEST(Examples, ConvertCompleteScriptsAndRefuseWhatTheyCannotUse) {
 }
 
 TEST(Examples, RenameNeedsANamesFile) {
-    for (const std::string& awk : awks()) {
+    const std::vector<std::string> found = awks();
+    if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the conversions with";
+    for (const std::string& awk : found) {
         const Scratch scratch;
         RunOptions options;
-        options.stdin_path = scratch.write("script", reference_script(2));
+        options.input = reference_script(2);
         const RunResult missing = run_command(
             {awk, "-f", examples + "read_script.awk", "-f", examples + "rename_taxa.awk"}, options);
         EXPECT_EQ(missing.err, "rename_taxa.awk: no names file: give it with -v names=FILE\n") << awk;
         EXPECT_EQ(missing.exit_status, 1) << awk;
-        const std::string nowhere = scratch_folder() + "/sitepatterns-no-such-folder/names.txt";
+        const std::string nowhere = scratch.path() + "/no-such-folder/names.txt";
         const RunResult unreadable =
             run_command({awk, "-v", "names=" + nowhere, "-f", examples + "read_script.awk", "-f",
                          examples + "rename_taxa.awk"},

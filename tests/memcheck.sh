@@ -6,13 +6,9 @@
 #   memcheck.sh PROGRAM
 set -u
 program=$1
-if ! scratch=$(mktemp -d "${TMPDIR:-/tmp}/sitepatterns-memcheck-XXXXXX"); then
-    echo "FAIL memcheck: cannot make a scratch folder in ${TMPDIR:-/tmp} (mktemp's reason above)"
-    exit 1
-fi
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-passes=0
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_scratch memcheck
 
 # valgrind's own failures (it cannot start, cannot write its temporary
 # files or its log) are told apart from the program's by its "valgrind:"
@@ -44,12 +40,10 @@ check() {
     [ -z "$problem" ] && [ "$empty" = yes ] && [ -s "$out" ] && problem="standard output is not empty"
     [ -z "$problem" ] && [ "$(cat "$scratch/err")" != "$message" ] && problem="standard error is not '$message'"
     if [ -n "$problem" ]; then
-        echo "FAIL $name: $problem"
+        fail "$name: $problem"
         cat "$scratch/log" "$scratch/err" 2>/dev/null
-        failures=$((failures + 1))
     else
-        echo "ok   $name"
-        passes=$((passes + 1))
+        pass "$name"
     fi
 }
 
@@ -74,6 +68,4 @@ if [ -w /dev/full ]; then
 else
     echo "skip write error: no writable /dev/full on this system"
 fi
-
-echo "$passes passed, $failures failed"
-[ "$failures" = 0 ]
+finish

@@ -113,10 +113,9 @@ def check(alignment, taxa, names, every_pattern, where):
 
 def main():
     program, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    tmpdir = os.environ.get("TMPDIR")
-    if tmpdir and not os.path.isdir(tmpdir):
-        print(f"FAIL cannot make a scratch folder in TMPDIR {tmpdir}: No such file or directory")
-        return 1
+    # The scratch folders go where TMPDIR says, or into /tmp: not into
+    # whatever other folder tempfile would take when that one fails.
+    folder = os.environ.get("TMPDIR") or "/tmp"
     if shutil.which("awk") is None:
         print("FAIL no awk on PATH, which the conversions are programs of")
         return 1
@@ -145,9 +144,19 @@ def main():
         for taxa in COUNTS:
             names = [f"taxon_{i + 1}" for i in range(taxa)] if named else [f"Tax{i}" for i in range(taxa)]
             where = f"{what}, {taxa} {'taxon' if taxa == 1 else 'taxa'}"
-            with tempfile.TemporaryDirectory() as scratch:
+            try:
+                scratch = tempfile.mkdtemp(prefix="sitepatterns-read-back-", dir=folder)
+            except OSError as error:
+                print(f"FAIL cannot make a scratch folder in {folder}: {error.strerror}")
+                return 1
+            try:
                 with open(os.path.join(scratch, "names.txt"), "w", encoding="ascii") as out:
                     out.write("".join(name + "\n" for name in names))
+            except OSError as error:
+                shutil.rmtree(scratch)
+                print(f"FAIL cannot write in the scratch folder {scratch}: {error.strerror}")
+                return 1
+            try:
                 out, statuses = pipeline([[program, str(taxa)]] + conversions, scratch)
                 failed = [f"{' '.join(c)}: status {s}: {e}" for c, s, e in statuses if s != 0 or e]
                 if failed:
@@ -165,6 +174,8 @@ def main():
                 failures += problems
                 if not problems:
                     print(f"ok   {where}: {len(alignment)} sequences, {alignment.get_alignment_length()} columns")
+            finally:
+                shutil.rmtree(scratch)
     for failure in failures:
         print(f"FAIL {failure}")
     print(f"{len(failures)} failed")

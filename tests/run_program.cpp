@@ -2,31 +2,39 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-std::string temporary_file() {
-    std::string path = scratch_folder() + "/sitepatterns-test-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) {
-        throw std::runtime_error("cannot make a scratch file " + path + ": " + std::strerror(errno));
-    }
-    close(fd);
-    return path;
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// A pipe whose two ends are closed in the child by exec, unless they are
+// made its standard streams.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+};
+
+Pipe make_pipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        fail("cannot make a pipe");
+    }
+    return {fds[0], fds[1]};
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
 }
 
 // In the child, once its standard error is the captured one: says what
@@ -37,16 +45,14 @@ std::string slurp(const std::string& path) {
     _exit(127);
 }
 
-// Runs command[0], found on PATH, with the whole of command as its argv.
-[[noreturn]] void child(const std::vector<std::string>& command, const RunOptions& options,
-                        const std::string& out_path, const std::string& err_path, int pipe_write) {
-    const int in = open(options.stdin_path.empty() ? "/dev/null" : options.stdin_path.c_str(), O_RDONLY);
-    const int out = pipe_write >= 0 ? pipe_write : open(out_path.c_str(), O_WRONLY | O_TRUNC);
-    const int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-        _exit(127);
+// Runs command[0], found on PATH, with the whole of command as its argv,
+// with in, out and err as its standard streams (out < 0: closed).
+[[noreturn]] void child(const std::vector<std::string>& command, const RunOptions& options, int in, int out,
+                        int err) {
+    if (dup2(err, 2) < 0 || dup2(in, 0) < 0 || (out >= 0 && dup2(out, 1) < 0)) {
+        child_failed("cannot set up the standard streams");
     }
-    if (options.stdout_closed) {
+    if (out < 0) {
         close(1);
     }
     // Set either way: a disposition inherited from whoever runs the tests
@@ -77,12 +83,72 @@ std::string slurp(const std::string& path) {
     child_failed(std::string("cannot run ") + argv[0]);
 }
 
-}  // namespace
-
-std::string scratch_folder() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+// The standard output that the options ask for, when it is not captured:
+// a file, a pipe without a reader, a terminal that has hung up, or none
+// (-1, closed).
+int given_stdout(const RunOptions& options) {
+    if (!options.stdout_path.empty()) {
+        const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) {
+            fail("cannot open " + options.stdout_path);
+        }
+        return fd;
+    }
+    if (options.stdout_to_closed_pipe) {
+        // The read end closed before the child exists: no process ever
+        // reads it, so the child's first write to it fails.
+        Pipe pipe = make_pipe();
+        close_fd(pipe.read);
+        return pipe.write;
+    }
+    // A pseudo-terminal whose master side is closed before the child
+    // exists: the terminal has hung up, and every write to it fails.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char* const name =
+        master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+    const int terminal = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (terminal < 0) {
+        fail("cannot open a pseudo-terminal");
+    }
+    close(master);
+    return terminal;
 }
+
+// Feeds input to the child and reads its captured streams until both end.
+void exchange(int to_child, const std::string& input, int from_out, int from_err, RunResult& result) {
+    std::size_t fed = 0;
+    if (to_child >= 0) {
+        (void)fcntl(to_child, F_SETFL, O_NONBLOCK);
+    }
+    char buffer[65536];
+    while (to_child >= 0 || from_out >= 0 || from_err >= 0) {
+        pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            fail("poll failed");
+        }
+        if (to_child >= 0 && fds[0].revents != 0) {
+            const ssize_t put =
+                fed < input.size() ? write(to_child, input.data() + fed, input.size() - fed) : 0;
+            if (put > 0) fed += static_cast<std::size_t>(put);
+            // The input is all there, or the child stopped reading.
+            if (fed == input.size() || (put < 0 && errno != EAGAIN && errno != EINTR)) close_fd(to_child);
+        }
+        int* const readers[2] = {&from_out, &from_err};
+        std::string* const texts[2] = {&result.out, &result.err};
+        for (int i = 0; i < 2; ++i) {
+            if (*readers[i] < 0 || fds[i + 1].revents == 0) continue;
+            const ssize_t got = read(*readers[i], buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close_fd(*readers[i]);
+            }
+        }
+    }
+}
+
+}  // namespace
 
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options) {
     std::vector<std::string> command = {SITEPATTERNS_PROGRAM};
@@ -91,59 +157,46 @@ RunResult run_program(const std::vector<std::string>& args, const RunOptions& op
 }
 
 RunResult run_command(const std::vector<std::string>& command, const RunOptions& options) {
+    // A child that exits before it has read all of its input must not end
+    // the tests by SIGPIPE.
+    static const bool sigpipe_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)sigpipe_ignored;
     const bool capture = options.stdout_path.empty() && !options.stdout_to_closed_pipe &&
                          !options.stdout_to_hung_up_terminal && !options.stdout_closed;
-    const std::string out_path =
-        capture ? temporary_file() : (options.stdout_closed ? "/dev/null" : options.stdout_path);
-    const std::string err_path = temporary_file();
-    // A pipe whose read end is closed before the child exists: no process
-    // ever reads it, so the child's first write to it fails.
-    int fds[2] = {-1, -1};
-    if (options.stdout_to_closed_pipe) {
-        if (pipe(fds) != 0) {
-            throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
-        }
-        close(fds[0]);
+    Pipe in{-1, -1};
+    if (options.input) {
+        in = make_pipe();
+    } else {
+        in.read = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (in.read < 0) fail("cannot open /dev/null");
     }
-    // A pseudo-terminal whose master side is closed before the child
-    // exists: the terminal has hung up, and every write to it fails.
-    if (options.stdout_to_hung_up_terminal) {
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        const char* const name =
-            master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
-        fds[1] = name != nullptr ? open(name, O_RDWR | O_NOCTTY) : -1;
-        if (fds[1] < 0) {
-            throw std::runtime_error(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
-        }
-        close(master);
+    Pipe out = capture ? make_pipe() : Pipe{};
+    if (!capture && !options.stdout_closed) {
+        out.write = given_stdout(options);
     }
+    Pipe err = make_pipe();
     const pid_t pid = fork();
     if (pid < 0) {
-        throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+        fail("fork failed");
     }
     if (pid == 0) {
-        child(command, options, out_path, err_path, fds[1]);
+        child(command, options, in.read, out.write, err.write);
     }
-    if (fds[1] >= 0) {
-        close(fds[1]);
-    }
+    close_fd(in.read);
+    close_fd(out.write);
+    close_fd(err.write);
+    RunResult result;
+    exchange(in.write, options.input.value_or(""), out.read, err.read, result);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            throw std::runtime_error(std::string("waitpid failed: ") + std::strerror(errno));
+            fail("waitpid failed");
         }
     }
-    RunResult result;
     if (WIFEXITED(status)) {
         result.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
     }
-    if (capture) {
-        result.out = slurp(out_path);
-        std::remove(out_path.c_str());
-    }
-    result.err = slurp(err_path);
-    std::remove(err_path.c_str());
     return result;
 }

@@ -1,12 +1,16 @@
-// Runs the built program as a child process and collects what it did.
+// Runs the built program, or another command, as a child process and
+// collects what it did. Standard output and standard error come back
+// through pipes, and standard input goes in through one, so that running
+// a command needs no scratch file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
 struct RunOptions {
-    std::string stdin_path;                   // read standard input from here instead of /dev/null
+    std::optional<std::string> input;         // standard input, else /dev/null
     std::string stdout_path;                  // write standard output here instead of capturing it
     bool stdout_to_closed_pipe = false;       // a pipe whose reader is already gone
     bool stdout_to_hung_up_terminal = false;  // a terminal whose other side is already gone
@@ -24,14 +28,11 @@ struct RunResult {
     std::string err;       // standard error
 };
 
-// Both throw std::runtime_error, with the path and the system's reason, when
-// a scratch file cannot be made or the child cannot be started.
+// Both throw std::runtime_error, with the system's reason, when the child
+// cannot be started or its pipes cannot be made.
 
 // Runs the program with these arguments (not counting its name).
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Runs any command, command[0] found on PATH, in the same way.
 RunResult run_command(const std::vector<std::string>& command, const RunOptions& options = {});
-
-// The folder for scratch files: $TMPDIR, or /tmp when it is unset or empty.
-std::string scratch_folder();

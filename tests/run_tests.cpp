@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,16 +45,23 @@ TEST(Run, WorkedExamples) {
     EXPECT_EQ(run_program({"-2"}).out, "nstates dna;\nmxram 1300; \nxread 0 -2\n;proc/;\n");
 }
 
+// The sizes come from the formula in script_sizes.h; a few of them, worked
+// out by hand from the lines of the script, witness the formula itself.
 TEST(Run, ScriptSizes) {
-    for (const ScriptSize& size : script_sizes) {
-        // Larger scripts are checked by the checksums of 12 to 14 taxa and by
-        // the benchmark's --large runs of 14 to 16, which count every byte.
-        if (size.taxa > 11) {
-            continue;
-        }
-        const RunResult run = run_program({std::to_string(size.taxa)});
-        EXPECT_EQ(run.exit_status, 0) << size.taxa;
-        EXPECT_EQ(run.out.size(), size.bytes) << size.taxa << " taxa";
+    const std::pair<std::int64_t, std::uint64_t> witnesses[] = {
+        {INT32_MIN, 54}, {-5, 45}, {0, 44}, {1, 51}, {2, 64}, {3, 111}, {8, 131168}, {16, 17179869340},
+    };
+    for (const auto& [taxa, bytes] : witnesses) {
+        EXPECT_EQ(script_bytes(taxa), bytes) << taxa << " taxa";
+    }
+    // Larger scripts are checked by the checksums of 12 to 14 taxa and by
+    // the benchmark's --large runs of 14 to 16, which count every byte.
+    std::vector<std::int64_t> counts = {INT32_MIN, -5};
+    for (std::int64_t taxa = 0; taxa <= 11; ++taxa) counts.push_back(taxa);
+    for (const std::int64_t taxa : counts) {
+        const RunResult run = run_program({std::to_string(taxa)});
+        EXPECT_EQ(run.exit_status, 0) << taxa;
+        EXPECT_EQ(run.out.size(), script_bytes(taxa)) << taxa << " taxa";
     }
 }
 

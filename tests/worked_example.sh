@@ -16,13 +16,9 @@ if ! command -v iqtree2 >/dev/null; then
     echo "skipped: iqtree2 is not installed (on Debian, the package iqtree)"
     exit 77
 fi
-if ! scratch=$(mktemp -d "${TMPDIR:-/tmp}/sitepatterns-worked-example-XXXXXX"); then
-    echo "FAIL worked_example.sh: cannot make a scratch folder in ${TMPDIR:-/tmp} (mktemp's reason above)"
-    exit 1
-fi
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-passes=0
+# shellcheck source=tests/lib.sh
+source "$(dirname "$0")/lib.sh"
+make_scratch worked-example
 for taxa in 3 4 5 6 7; do
     # A caterpillar tree with branches of different lengths:
     # (Tax0:0.1,Tax1:0.15,(Tax2:0.2,(...,(TaxN-2:x,TaxN-1:y):0.05):0.05));
@@ -34,22 +30,17 @@ for taxa in 3 4 5 6 7; do
     set -o pipefail
     if ! "$program" "$taxa" | awk -f "$examples/read_script.awk" -f "$examples/to_phylip.awk" \
             >"$scratch/patterns$taxa.phy"; then
-        echo "FAIL $taxa taxa: the conversion to PHYLIP failed"
-        failures=$((failures + 1))
+        fail "$taxa taxa: the conversion to PHYLIP failed"
         continue
     fi
     if ! iqtree2 -s "$scratch/patterns$taxa.phy" -te "$scratch/tree$taxa.nwk" -m JC -blfix -wsl -nt 1 -quiet \
             >"$scratch/iqtree.log" 2>&1; then
-        echo "FAIL $taxa taxa: iqtree2 failed:"
+        fail "$taxa taxa: iqtree2 failed:"
         cat "$scratch/iqtree.log"
-        failures=$((failures + 1))
     elif sum=$(awk -f "$examples/site_likelihood_sum.awk" "$scratch/patterns$taxa.phy.sitelh" 2>&1); then
-        echo "ok   $taxa taxa: $sum"
-        passes=$((passes + 1))
+        pass "$taxa taxa: $sum"
     else
-        echo "FAIL $taxa taxa: $sum"
-        failures=$((failures + 1))
+        fail "$taxa taxa: $sum"
     fi
 done
-echo "$passes passed, $failures failed"
-[ "$failures" = 0 ]
+finish
