@@ -3,32 +3,28 @@
 // after another, each front to back, and written a row per fwrite) and the
 // sink limit (a hot 1 MiB buffer in large writes). All three run into the
 // same sinks, in each round in the order program, floor, limit, limit,
-// floor, program (with --floors the floor's other methods after the limit
-// and before it again), so
-// that a steady drift of the machine's speed falls on all of them alike; a
-// round's ratio is that of the two runs' sums. Each timed run comes right
-// after an untimed run of the same command: on a virtual machine that
-// hands freed memory back to its host, the first run after another
-// program's pays for the host mapping the memory in again, and would
-// otherwise be charged for whatever ran before it.
+// floor, program, so that a steady drift of the machine's speed falls on
+// all of them alike; a round's ratio is that of the two runs' sums. Each
+// timed run comes right after an untimed run of the same command: on a
+// virtual machine that hands freed memory back to its host, the first run
+// after another program's pays for the host mapping the memory in again,
+// and would otherwise be charged for whatever ran before it.
 //
 // Each run is timed twice: wall time, what a user waits for, and CPU time
 // (user + system of the child, from wait4), which another program on a
 // shared machine moves far less.
 //
 //   bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]...
-//         [--floors] [--large] [--program PATH]
+//         [--large] [--program PATH]
 //
-// --sink measures only the sinks it names (all three without it).
-// --floors adds the floor's other methods to each round (memory_floor.cpp
-// lists them) and prints each one's ratio to the floor, so that the floor
-// can be seen to be the fastest of them. --large then runs sitepatterns
-// once each for 14, 15 and 16 taxa through a pipe and checks the byte
-// counts (16 taxa needs 16 GiB of memory). --program measures another
-// build of sitepatterns in place of this one.
+// --sink measures only the sinks it names (all three without it). --large
+// then runs sitepatterns once each for 14, 15 and 16 taxa through a pipe
+// and checks the byte counts (16 taxa needs 16 GiB of memory). --program
+// measures another build of sitepatterns in place of this one.
 #include "script_sizes.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -47,14 +43,19 @@
 namespace {
 
 enum class Sink { tmpfs, pipe, null };
-const char* const sink_names[] = {"tmpfs", "pipe", "null"};
-// The commands measured: the program, the floor, the sink limit, and with
-// --floors the floor's other methods.
-enum Writer { program, floor_, limit };
-struct Command {
-    std::string name;
-    std::string path;
-    std::string method;  // the floor's method, or ""
+constexpr std::array<const char*, 3> sink_names = {"tmpfs", "pipe", "null"};
+
+// The commands measured, in the order of the first half of a round.
+enum Writer { program, floor_, limit, writers };
+constexpr std::array<const char*, writers> writer_names = {"program", "floor", "limit"};
+
+struct Options {
+    int runs = 11;
+    int from = 8;
+    int to = 13;
+    std::array<bool, sink_names.size()> sinks = {true, true, true};
+    bool large = false;
+    std::array<std::string, writers> paths = {SITEPATTERNS_PROGRAM, MEMORY_FLOOR_PROGRAM, SINK_LIMIT_PROGRAM};
 };
 
 struct Sample {
@@ -64,9 +65,16 @@ struct Sample {
     std::uint64_t bytes = 0;  // bytes that reached the sink, where it can tell
 };
 
-// The floor's methods (memory_floor.cpp), its default first: the floor
-// itself is run with no method named.
-const char* const floor_methods[] = {"pieces", "whole"};
+// The figures of one writer in one round: the sums of its two timed runs,
+// and the larger peak memory.
+struct Round {
+    double seconds = 0;
+    double cpu_seconds = 0;
+    long max_rss_kib = 0;
+};
+
+// rounds[taxa - from][sink][writer][round]
+using Results = std::vector<std::array<std::array<std::vector<Round>, writers>, sink_names.size()>>;
 
 std::uint64_t sites_for(int taxa) { return std::uint64_t{1} << (2 * (taxa - 1)); }
 
@@ -76,6 +84,45 @@ std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_strin
     std::fprintf(stderr, "bench: %s\n", what.c_str());
     unlink(tmpfs_path().c_str());  // a file of up to a gigabyte, in memory
     std::exit(1);
+}
+
+std::string arg_value(int& i, int argc, char** argv) {
+    if (i + 1 >= argc) fail(std::string("missing value after ") + argv[i]);
+    return argv[++i];
+}
+
+Options parse_options(int argc, char** argv) {
+    Options options;
+    bool sinks_named = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs") {
+            options.runs = std::atoi(arg_value(i, argc, argv).c_str());
+        } else if (arg == "--from") {
+            options.from = std::atoi(arg_value(i, argc, argv).c_str());
+        } else if (arg == "--to") {
+            options.to = std::atoi(arg_value(i, argc, argv).c_str());
+        } else if (arg == "--large") {
+            options.large = true;
+        } else if (arg == "--program") {
+            options.paths[program] = arg_value(i, argc, argv);
+        } else if (arg == "--sink") {
+            const std::string name = arg_value(i, argc, argv);
+            const auto* found = std::find(sink_names.begin(), sink_names.end(), name);
+            if (found == sink_names.end()) fail("no sink " + name + ": tmpfs, pipe or null");
+            if (!sinks_named) options.sinks.fill(false);
+            sinks_named = true;
+            options.sinks[static_cast<std::size_t>(found - sink_names.begin())] = true;
+        } else {
+            fail(
+                "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--large] "
+                "[--program PATH]");
+        }
+    }
+    if (options.runs < 1 || options.from < 1 || options.to > 16 || options.from > options.to) {
+        fail("bad range");
+    }
+    return options;
 }
 
 Sample run(const std::vector<std::string>& args, Sink sink) {
@@ -142,24 +189,62 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
     return sample;
 }
 
+void print_machine(const Options& options) {
+    std::printf(
+        "sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of program floor limit limit "
+        "floor program\n",
+        std::thread::hardware_concurrency(),
+        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+            (1024.0 * 1024 * 1024),
+        options.runs);
+    std::fflush(stdout);
+}
+
+// Every round of every count into every sink: each writer twice, in the
+// order program, floor, limit and back, each timed run after an untimed
+// one of the same command.
+Results run_rounds(const Options& options) {
+    Results results(static_cast<std::size_t>(options.to - options.from + 1));
+    for (auto& by_sink : results) {
+        for (auto& by_writer : by_sink) {
+            for (std::vector<Round>& rounds : by_writer)
+                rounds.resize(static_cast<std::size_t>(options.runs));
+        }
+    }
+    constexpr std::array<Writer, 2 * writers> order = {program, floor_, limit, limit, floor_, program};
+    for (int round = 0; round < options.runs; ++round) {
+        for (int taxa = options.from; taxa <= options.to; ++taxa) {
+            const std::string count = std::to_string(taxa);
+            const std::string bytes = std::to_string(script_bytes(taxa));
+            for (std::size_t sink = 0; sink < sink_names.size(); ++sink) {
+                if (!options.sinks[sink]) continue;
+                for (const Writer writer : order) {
+                    const std::vector<std::string> args = {options.paths[writer],
+                                                           writer == limit ? bytes : count};
+                    run(args, static_cast<Sink>(sink));
+                    const Sample sample = run(args, static_cast<Sink>(sink));
+                    if (static_cast<Sink>(sink) != Sink::null && sample.bytes != script_bytes(taxa)) {
+                        fail(std::string(writer_names[writer]) + " " + args[1] + " wrote " +
+                             std::to_string(sample.bytes) + " bytes into " + sink_names[sink] + ", not " +
+                             bytes);
+                    }
+                    Round& sums = results[static_cast<std::size_t>(taxa - options.from)][sink][writer]
+                                         [static_cast<std::size_t>(round)];
+                    sums.seconds += sample.seconds;
+                    sums.cpu_seconds += sample.cpu_seconds;
+                    sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
+                }
+            }
+        }
+    }
+    return results;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-
-std::string arg_value(int& i, int argc, char** argv) {
-    if (i + 1 >= argc) fail(std::string("missing value after ") + argv[i]);
-    return argv[++i];
-}
-
-// The figures of one writer in one round: the sums of its two timed runs,
-// and the larger peak memory.
-struct Round {
-    double seconds = 0;
-    double cpu_seconds = 0;
-    long max_rss_kib = 0;
-};
 
 // The ratio of a figure of a to that of b, round by round.
 std::vector<double> round_ratios(const std::vector<Round>& a, const std::vector<Round>& b,
@@ -175,120 +260,25 @@ double figure_median(const std::vector<Round>& rounds, double Round::*figure) {
     return median(values);
 }
 
-}  // namespace
+std::string range_of(const std::vector<double>& ratios) {
+    char range[32];
+    std::snprintf(range, sizeof range, "%.3f-%.3f", *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()));
+    return range;
+}
 
-int main(int argc, char** argv) {
-    int runs = 11;
-    int from = 8;
-    int to = 13;
-    bool large = false;
-    bool floors = false;
-    const int sinks = 3;
-    std::vector<bool> measured(sinks, true);
-    bool chosen_sinks = false;
-    std::vector<Command> commands = {{"program", SITEPATTERNS_PROGRAM, ""},
-                                     {"floor", MEMORY_FLOOR_PROGRAM, ""},
-                                     {"limit", SINK_LIMIT_PROGRAM, ""}};
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--runs")
-            runs = std::atoi(arg_value(i, argc, argv).c_str());
-        else if (arg == "--from")
-            from = std::atoi(arg_value(i, argc, argv).c_str());
-        else if (arg == "--to")
-            to = std::atoi(arg_value(i, argc, argv).c_str());
-        else if (arg == "--large")
-            large = true;
-        else if (arg == "--floors")
-            floors = true;
-        else if (arg == "--program")
-            commands[program].path = arg_value(i, argc, argv);
-        else if (arg == "--sink") {
-            const std::string name = arg_value(i, argc, argv);
-            const auto* found = std::find(std::begin(sink_names), std::end(sink_names), name);
-            if (found == std::end(sink_names)) fail("no sink " + name + ": tmpfs, pipe or null");
-            if (!chosen_sinks) measured.assign(sinks, false);
-            chosen_sinks = true;
-            measured[static_cast<std::size_t>(found - std::begin(sink_names))] = true;
-        } else
-            fail(
-                "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--floors] "
-                "[--large] [--program PATH]");
-    }
-    if (runs < 1 || from < 1 || to > 16 || from > to) fail("bad range");
-    if (floors) {
-        for (const char* method : floor_methods) {
-            commands.push_back({std::string("floor ") + method, MEMORY_FLOOR_PROGRAM, method});
-        }
-    }
-    const std::size_t writers = commands.size();
-
-    const auto taxa_count = static_cast<std::size_t>(to - from + 1);
-    // rounds[taxa][sink][writer][round]
-    std::vector<std::vector<std::vector<std::vector<Round>>>> rounds(
-        taxa_count, std::vector<std::vector<std::vector<Round>>>(
-                        sinks, std::vector<std::vector<Round>>(
-                                   writers, std::vector<Round>(static_cast<std::size_t>(runs)))));
-
-    // Program, floor, limit, the floor's other methods, then the same
-    // backwards.
-    std::vector<std::size_t> order;
-    for (std::size_t w = 0; w < writers; ++w) order.push_back(w);
-    for (std::size_t w = writers; w-- > 0;) order.push_back(w);
-    std::string names;
-    for (const std::size_t w : order) names += " " + commands[w].name;
-    std::printf("sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of%s\n",
-                std::thread::hardware_concurrency(),
-                static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-                    (1024.0 * 1024 * 1024),
-                runs, names.c_str());
-    std::fflush(stdout);
-    for (int round = 0; round < runs; ++round) {
-        for (int taxa = from; taxa <= to; ++taxa) {
-            const std::string count = std::to_string(taxa);
-            const std::string bytes = std::to_string(script_bytes(taxa));
-            for (int sink = 0; sink < sinks; ++sink) {
-                if (!measured[static_cast<std::size_t>(sink)]) continue;
-                for (const std::size_t writer : order) {
-                    const Command& command = commands[writer];
-                    std::vector<std::string> args = {command.path, writer == limit ? bytes : count};
-                    if (!command.method.empty()) args.push_back(command.method);
-                    // An untimed run of the same command first, so that each timed run finds
-                    // memory as that command leaves it, whatever ran before.
-                    run(args, static_cast<Sink>(sink));
-                    const Sample sample = run(args, static_cast<Sink>(sink));
-                    if (static_cast<Sink>(sink) != Sink::null && sample.bytes != script_bytes(taxa)) {
-                        fail(command.name + " " + args[1] + " wrote " + std::to_string(sample.bytes) +
-                             " bytes into " + sink_names[sink] + ", not " + bytes);
-                    }
-                    Round& sums =
-                        rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)][writer]
-                              [static_cast<std::size_t>(round)];
-                    sums.seconds += sample.seconds;
-                    sums.cpu_seconds += sample.cpu_seconds;
-                    sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
-                }
-            }
-        }
-    }
-
-    // Times are medians per run; ratios are medians of the rounds' ratios,
-    // the CPU one with the range it took over the rounds.
-    const auto range_of = [](const std::vector<double>& ratios) {
-        char range[32];
-        std::snprintf(range, sizeof range, "%.3f-%.3f", *std::min_element(ratios.begin(), ratios.end()),
-                      *std::max_element(ratios.begin(), ratios.end()));
-        return std::string(range);
-    };
+// Times are medians per run; ratios are medians of the rounds' ratios, the
+// CPU one with the range it took over the rounds.
+void print_table(const Options& options, const Results& results) {
     std::printf("\n%5s %5s %10s %9s %9s %10s %9s %7s %7s %13s %7s %7s %7s %8s\n", "", "", "wall ms", "", "",
                 "cpu ms", "", "/floor", "/floor", "/floor cpu", "/limit", "ns/", "rss/", "rss-");
     std::printf("%5s %5s %10s %9s %9s %10s %9s %7s %7s %13s %7s %9s %7s %8s\n", "taxa", "sink", "program",
                 "floor", "limit", "program", "floor", "wall", "cpu", "range", "wall", "byte", "mtx", "mtx");
-    for (int taxa = from; taxa <= to; ++taxa) {
+    for (int taxa = options.from; taxa <= options.to; ++taxa) {
         const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
-        for (int sink = 0; sink < sinks; ++sink) {
-            if (!measured[static_cast<std::size_t>(sink)]) continue;
-            const auto& r = rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)];
+        for (std::size_t sink = 0; sink < sink_names.size(); ++sink) {
+            if (!options.sinks[sink]) continue;
+            const auto& r = results[static_cast<std::size_t>(taxa - options.from)][sink];
             const std::vector<double> cpu_ratios = round_ratios(r[program], r[floor_], &Round::cpu_seconds);
             long peak_kib = 0;
             for (const Round& round : r[program]) peak_kib = std::max(peak_kib, round.max_rss_kib);
@@ -306,44 +296,32 @@ int main(int argc, char** argv) {
                 (peak - matrix) / (1024.0 * 1024.0));
         }
     }
+}
 
-    if (floors) {
-        // Each method of the floor over the floor itself (its default
-        // method): a method below 1 would be a faster floor.
-        std::printf("\n%5s %5s %-14s %10s %9s %7s %7s %13s\n", "taxa", "sink", "floor method", "wall ms",
-                    "cpu ms", "/floor", "/floor", "/floor cpu");
-        std::printf("%5s %5s %-14s %10s %9s %7s %7s %13s\n", "", "", "", "", "", "wall", "cpu", "range");
-        for (int taxa = from; taxa <= to; ++taxa) {
-            for (int sink = 0; sink < sinks; ++sink) {
-                if (!measured[static_cast<std::size_t>(sink)]) continue;
-                const auto& r = rounds[static_cast<std::size_t>(taxa - from)][static_cast<std::size_t>(sink)];
-                for (std::size_t w = limit + 1; w < writers; ++w) {
-                    const std::vector<double> cpu_ratios = round_ratios(r[w], r[floor_], &Round::cpu_seconds);
-                    std::printf("%5d %5s %-14s %10.3f %9.3f %7.3f %7.3f %13s\n", taxa, sink_names[sink],
-                                commands[w].method.c_str(), figure_median(r[w], &Round::seconds) * 1e3,
-                                figure_median(r[w], &Round::cpu_seconds) * 1e3,
-                                median(round_ratios(r[w], r[floor_], &Round::seconds)), median(cpu_ratios),
-                                range_of(cpu_ratios).c_str());
-                }
-            }
-        }
+// One run each of 14, 15 and 16 taxa through the pipe, every byte counted.
+bool run_large(const Options& options) {
+    std::printf("\n%5s %16s %16s %10s %10s %11s %9s\n", "taxa", "bytes", "expected", "wall s", "cpu s",
+                "ns/byte", "rss/mtx");
+    for (int taxa = 14; taxa <= 16; ++taxa) {
+        const Sample sample = run({options.paths[program], std::to_string(taxa)}, Sink::pipe);
+        const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
+        std::printf("%5d %16llu %16llu %10.2f %10.2f %11.3f %9.4f %s\n", taxa,
+                    static_cast<unsigned long long>(sample.bytes),
+                    static_cast<unsigned long long>(script_bytes(taxa)), sample.seconds, sample.cpu_seconds,
+                    sample.seconds * 1e9 / static_cast<double>(sample.bytes),
+                    static_cast<double>(sample.max_rss_kib) * 1024.0 / matrix,
+                    sample.bytes == script_bytes(taxa) ? "ok" : "WRONG");
+        std::fflush(stdout);
+        if (sample.bytes != script_bytes(taxa)) return false;
     }
+    return true;
+}
 
-    if (large) {
-        std::printf("\n%5s %16s %16s %10s %10s %11s %9s\n", "taxa", "bytes", "expected", "wall s", "cpu s",
-                    "ns/byte", "rss/mtx");
-        for (int taxa = 14; taxa <= 16; ++taxa) {
-            const Sample sample = run({commands[program].path, std::to_string(taxa)}, Sink::pipe);
-            const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
-            std::printf("%5d %16llu %16llu %10.2f %10.2f %11.3f %9.4f %s\n", taxa,
-                        static_cast<unsigned long long>(sample.bytes),
-                        static_cast<unsigned long long>(script_bytes(taxa)), sample.seconds,
-                        sample.cpu_seconds, sample.seconds * 1e9 / static_cast<double>(sample.bytes),
-                        static_cast<double>(sample.max_rss_kib) * 1024.0 / matrix,
-                        sample.bytes == script_bytes(taxa) ? "ok" : "WRONG");
-            std::fflush(stdout);
-            if (sample.bytes != script_bytes(taxa)) return 1;
-        }
-    }
-    return 0;
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse_options(argc, argv);
+    print_machine(options);
+    print_table(options, run_rounds(options));
+    return !options.large || run_large(options) ? 0 : 1;
 }

@@ -4,21 +4,12 @@
 // be checked like the program's. It fills the rows one after another, each
 // front to back, so that fresh memory is first touched page after page of
 // one row before the next: the order that the system maps in fastest.
+// Long blocks (1 MiB or more) are set by memset in pieces of 1 MiB; a row
+// of short blocks builds one 1 MiB piece at its start (a period by memset,
+// doubled by copies) and copies that piece, still in the cache, on along
+// the row. bench/README.md says why this is the floor.
 //
-//   memory_floor TAXA [METHOD]
-//
-// METHOD is how a row is written; the benchmark (bench --floors) runs them
-// side by side, and the default is the fastest where it was measured:
-//
-//   copy    long blocks (1 MiB or more) by memset in pieces of 1 MiB; a row
-//           of short blocks builds one 1 MiB chunk at its start (a period
-//           by memset, doubled by copies) and copies that chunk, still in
-//           the cache, on along the row (the default)
-//   pieces  long blocks the same; a row of short blocks builds every 1 MiB
-//           piece in place from its own memsets and doublings, copying
-//           nothing from one piece into the next
-//   whole   one memset for each block however long, and a row of short
-//           blocks one period doubled over the whole row
+//   memory_floor TAXA
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,48 +35,28 @@ void build(char* out, std::size_t length, std::size_t block, bool first_row) {
     }
 }
 
-// Long blocks, each a multiple of a piece: by memset in pieces, or whole.
-void fill_blocks(char* row, std::size_t sites, std::size_t block, bool in_pieces) {
-    int s = 0;
-    for (std::size_t start = 0; start < sites; start += block, s = (s + 1) % 4) {
-        const std::size_t step = in_pieces ? piece : block;
-        for (std::size_t filled = 0; filled < block; filled += step) {
-            std::memset(row + start + filled, symbols[s], step);
-        }
-    }
-}
-
-void fill_row(char* row, std::size_t sites, std::size_t block, bool first_row, const char* method) {
-    const bool whole = std::strcmp(method, "whole") == 0;
+void fill_row(char* row, std::size_t sites, std::size_t block, bool first_row) {
     if (block >= piece) {
-        fill_blocks(row, sites, block, !whole);
-    } else if (whole || sites <= piece) {
-        build(row, sites, block, first_row);
-    } else if (std::strcmp(method, "pieces") == 0) {
-        for (std::size_t filled = 0; filled < sites; filled += piece) {
-            build(row + filled, piece, block, first_row);
+        int s = 0;
+        for (std::size_t start = 0; start < sites; start += block, s = (s + 1) % 4) {
+            for (std::size_t filled = 0; filled < block; filled += piece) {
+                std::memset(row + start + filled, symbols[s], piece);
+            }
         }
-    } else {
-        build(row, piece, block, first_row);
-        for (std::size_t filled = piece; filled < sites; filled += piece) {
-            std::memcpy(row + filled, row, piece);
-        }
+        return;
+    }
+    build(row, sites < piece ? sites : piece, block, first_row);
+    for (std::size_t filled = piece; filled < sites; filled += piece) {
+        std::memcpy(row + filled, row, piece);
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* const method = argc == 3 ? argv[2] : "copy";
-    if (argc < 2 || argc > 3 ||
-        (std::strcmp(method, "copy") != 0 && std::strcmp(method, "pieces") != 0 &&
-         std::strcmp(method, "whole") != 0)) {
-        std::fputs("usage: memory_floor TAXA [copy|pieces|whole]\n", stderr);
-        return 2;
-    }
-    const int taxa = std::atoi(argv[1]);
+    const int taxa = argc == 2 ? std::atoi(argv[1]) : 0;
     if (taxa < 1 || taxa > 16) {
-        std::fputs("memory_floor: TAXA is 1 to 16\n", stderr);
+        std::fputs("usage: memory_floor TAXA (1 to 16)\n", stderr);
         return 2;
     }
     const std::size_t sites = std::size_t{1} << (2 * (taxa - 1));
@@ -100,7 +71,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < taxa; ++i) {
         const std::size_t block = i == 0 ? sites : std::size_t{1} << (2 * (taxa - 1 - i));
-        fill_row(rows[i], sites, block, i == 0, method);
+        fill_row(rows[i], sites, block, i == 0);
     }
     std::printf("nstates dna;\nmxram 1300; \nxread %zu %d\n", sites, taxa);
     for (int i = 0; i < taxa; ++i) {
