@@ -59,8 +59,9 @@ struct Options {
 };
 
 struct Sample {
-    double seconds = 0;      // wall time
-    double cpu_seconds = 0;  // user + system time of the child
+    double seconds = 0;             // wall time
+    double cpu_seconds = 0;         // user + system time of the child
+    double first_byte_seconds = 0;  // wall time to the first byte, through the pipe
     long max_rss_kib = 0;
     std::uint64_t bytes = 0;  // bytes that reached the sink, where it can tell
 };
@@ -166,6 +167,10 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
             const ssize_t got = read(pipe_fds[0], buffer.data(), buffer.size());
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) break;
+            if (sample.bytes == 0) {
+                sample.first_byte_seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
             sample.bytes += static_cast<std::uint64_t>(got);
         }
         close(pipe_fds[0]);
@@ -298,16 +303,18 @@ void print_table(const Options& options, const Results& results) {
     }
 }
 
-// One run each of 14, 15 and 16 taxa through the pipe, every byte counted.
+// One run each of 14, 15 and 16 taxa through the pipe, every byte counted,
+// with the time that passed before the first byte.
 bool run_large(const Options& options) {
-    std::printf("\n%5s %16s %16s %10s %10s %11s %9s\n", "taxa", "bytes", "expected", "wall s", "cpu s",
-                "ns/byte", "rss/mtx");
+    std::printf("\n%5s %16s %16s %12s %10s %10s %11s %9s\n", "taxa", "bytes", "expected", "first byte s",
+                "wall s", "cpu s", "ns/byte", "rss/mtx");
     for (int taxa = 14; taxa <= 16; ++taxa) {
         const Sample sample = run({options.paths[program], std::to_string(taxa)}, Sink::pipe);
         const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
-        std::printf("%5d %16llu %16llu %10.2f %10.2f %11.3f %9.4f %s\n", taxa,
+        std::printf("%5d %16llu %16llu %12.2f %10.2f %10.2f %11.3f %9.4f %s\n", taxa,
                     static_cast<unsigned long long>(sample.bytes),
-                    static_cast<unsigned long long>(script_bytes(taxa)), sample.seconds, sample.cpu_seconds,
+                    static_cast<unsigned long long>(script_bytes(taxa)), sample.first_byte_seconds,
+                    sample.seconds, sample.cpu_seconds,
                     sample.seconds * 1e9 / static_cast<double>(sample.bytes),
                     static_cast<double>(sample.max_rss_kib) * 1024.0 / matrix,
                     sample.bytes == script_bytes(taxa) ? "ok" : "WRONG");

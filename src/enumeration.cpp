@@ -17,12 +17,11 @@
 // building one chunk (one period by memset, doubled by copies) and copying
 // it, still in the core's cache, on along the span. Fresh memory is mapped
 // in fastest when it is first touched in long runs of one row, not a
-// little of each row in turn: at 15 taxa, with the rows switched every 1,
-// 4 or 16 MiB, the fill took 1.05 to 1.09 of the CPU time of a program
-// that fills whole rows one after another, and 0.94 to 0.99 with them
-// switched every 64 MiB or more. That is one call up to 14 taxa, 6 at 15
-// and 22 at 16 (1 + (4^(k+1) - 1) / 3 at 14 + k taxa). Every byte is
-// written once.
+// little of each row in turn: a hand-over of 16 MiB or less was slower
+// than one of 64 MiB at 15 taxa, and 64 MiB is the smallest that was not
+// (bench/README.md has the figures). That is one call up to 14 taxa, and
+// 1 + (4^(k+1) - 1) / 3 calls at 14 + k taxa above that: 6 at 15 and 22 at
+// 16. Every byte is written once.
 #include "sitepatterns.h"
 
 #include <cstddef>
