@@ -1,0 +1,141 @@
+// The command line: the format, the options and the one script, the help
+// and the version, and every failure said on standard error with its exit
+// status.
+#include "convert.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#ifndef SITEPATTERNS_VERSION
+#error "SITEPATTERNS_VERSION is set by the build"
+#endif
+
+namespace {
+
+constexpr const char* usage_line =
+    "usage: sitepatterns-convert FORMAT [--names FILE] [--all-patterns] "
+    "[--edited] [SCRIPT]";
+
+constexpr const char* help_text =
+    "Usage: sitepatterns-convert FORMAT [--names FILE] [--all-patterns] [--edited] [SCRIPT]\n"
+    "Read a matrix script that sitepatterns wrote, from SCRIPT or, without it\n"
+    "or for -, from standard input; check it, and write it to standard output\n"
+    "in FORMAT:\n"
+    "\n"
+    "  phylip-relaxed  the numbers of taxa and columns, then a line per taxon:\n"
+    "                  its name, a space and its row\n"
+    "  phylip-strict   the same, each name cut or padded to 10 bytes\n"
+    "  fasta           for each taxon a line of > and its name, then its row\n"
+    "  nexus           a DATA block: DIMENSIONS, FORMAT DATATYPE=DNA and MATRIX\n"
+    "  script          the matrix script again, to rename the taxa\n"
+    "\n"
+    "  --names FILE    name the taxa from FILE, one name a line, the first line\n"
+    "                  for the first taxon; a taxon without a line keeps its label\n"
+    "  --all-patterns  all 4^N patterns over the N taxa, in lexicographic order,\n"
+    "                  the script's columns the first quarter\n"
+    "  --edited        take a script whose rows are not the matrix of sitepatterns:\n"
+    "                  only their length and their symbols a, c, g, t are checked\n"
+    "\n"
+    "A name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone.\n"
+    "\n"
+    "Exit status: 0 the whole output was written; 1 the script or the names\n"
+    "file was refused, or a read or a write failed; 2 a usage error.\n"
+    "\n"
+    "Full documentation: man sitepatterns-convert\n";
+
+struct FormatName {
+    const char* name;
+    Format format;
+};
+constexpr FormatName formats[] = {{"phylip-relaxed", Format::phylip_relaxed},
+                                  {"phylip-strict", Format::phylip_strict},
+                                  {"fasta", Format::fasta},
+                                  {"nexus", Format::nexus},
+                                  {"script", Format::script}};
+
+[[noreturn]] void usage(const std::string& problem) {
+    throw Failure{exit_usage, {problem + "; " + usage_line}};
+}
+
+// Standard output flushed and closed after --help or --version.
+int finish_text(const char* text) {
+    if (std::fputs(text, stdout) == EOF || std::fflush(stdout) != 0 || std::fclose(stdout) != 0) {
+        refuse(std::string("write error: ") + std::strerror(errno != 0 ? errno : EIO));
+    }
+    return 0;
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    bool format_given = false;
+    bool script_given = false;
+    bool names_given = false;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!options_end && arg == "--") {
+            options_end = true;
+        } else if (!options_end && (arg == "--names" || arg.rfind("--names=", 0) == 0)) {
+            if (names_given) usage("--names is given twice");
+            if (arg == "--names" && i + 1 == argc) usage("--names needs the names file");
+            options.names_path = arg == "--names" ? argv[++i] : arg.substr(8);
+            if (options.names_path.empty()) usage("--names needs the names file");
+            names_given = true;
+        } else if (!options_end && arg == "--all-patterns") {
+            options.all_patterns = true;
+        } else if (!options_end && arg == "--edited") {
+            options.edited = true;
+        } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
+            usage("no option " + shown(arg));
+        } else if (!format_given) {
+            bool known = false;
+            for (const FormatName& format : formats) {
+                if (arg == format.name) options.format = format.format, known = true;
+            }
+            if (!known) {
+                usage("no format " + shown(arg) +
+                      (arg == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") +
+                      ": phylip-relaxed, phylip-strict, fasta, nexus or script");
+            }
+            format_given = true;
+        } else if (!script_given) {
+            options.script_path = arg;
+            script_given = true;
+        } else {
+            usage("one script at a time: " + shown(options.script_path) + " and " + shown(arg) + " are two");
+        }
+    }
+    if (!format_given) usage("missing the format");
+    if (options.all_patterns && options.edited) {
+        usage("--all-patterns needs the matrix of sitepatterns, which --edited does not check");
+    }
+    return options;
+}
+
+}  // namespace
+
+int run_convert(int argc, char** argv) {
+    try {
+        // --help and --version anywhere among the options.
+        for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+            if (std::strcmp(argv[i], "--help") == 0) return finish_text(help_text);
+            if (std::strcmp(argv[i], "--version") == 0) {
+                return finish_text("sitepatterns-convert " SITEPATTERNS_VERSION "\n");
+            }
+        }
+        convert(parse(argc, argv));
+        return 0;
+    } catch (const Failure& failure) {
+        for (const std::string& line : failure.lines) {
+            (void)std::fprintf(stderr, "sitepatterns-convert: %s\n", line.c_str());
+        }
+        return failure.status;
+    } catch (const std::bad_alloc&) {
+        (void)std::fputs("sitepatterns-convert: out of memory\n", stderr);
+        return exit_refused;
+    }
+}

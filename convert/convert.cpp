@@ -1,0 +1,395 @@
+// The run: the names file, then the script line by line, each row checked
+// and written a piece at a time as it is read, so that no format ever
+// holds a row, let alone the matrix.
+#include "convert.h"
+#include "script_input.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The most bytes of a header line or of a label that are read as one.
+constexpr std::size_t longest_line = 256;
+constexpr std::size_t longest_label = 4096;
+constexpr std::int64_t largest_dimension = INT32_MAX;
+
+struct Header {
+    std::int64_t sites = 0;
+    std::int64_t taxa = 0;
+};
+
+// Standard output, every write checked: a failed one ends the run with
+// the system's reason.
+class Output {
+public:
+    Output() { (void)std::setvbuf(stdout, nullptr, _IOFBF, piece_bytes); }
+    void write(const char* bytes, std::size_t count) {
+        if (count > 0 && std::fwrite(bytes, 1, count, stdout) != count) fail(errno);
+    }
+    void write(std::string_view text) { write(text.data(), text.size()); }
+    void write_line(std::string_view text) {
+        write(text);
+        write(line_end);
+    }
+    // Hands what is left to the system and closes the stream.
+    void finish() {
+        if (std::fflush(stdout) != 0) fail(errno);
+        if (std::fclose(stdout) != 0) fail(errno);
+    }
+
+private:
+    [[noreturn]] static void fail(int error) {
+        refuse(std::string("write error: ") + std::strerror(error != 0 ? error : EIO));
+    }
+};
+
+// A decimal number of at most 10 digits, with a minus sign where allowed.
+std::optional<std::int64_t> decimal(std::string_view text, bool minus) {
+    const bool negative = minus && !text.empty() && text[0] == '-';
+    text.remove_prefix(negative ? 1 : 0);
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    value = negative ? -value : value;
+    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
+    return value;
+}
+
+Header read_header(ScriptInput& in, bool edited) {
+    const char* const expected[] = {"nstates dna;", "mxram 1300; "};
+    ScriptInput::Line line;
+    for (int number = 1; number <= 3; ++number) {
+        const std::string where = in.where();
+        if (!in.next_line(line, longest_line)) {
+            refuse(number == 1 ? "no script: the input is empty"
+                               : "the script ends in its header, after line " + std::to_string(number - 1));
+        }
+        if (number == 1 && (line.cut || line.text != expected[0])) {
+            refuse(where + ": not a matrix script from sitepatterns: it begins " +
+                   shown(line.text.substr(0, 40)));
+        }
+        if (number == 2 && (line.cut || line.text != expected[1])) {
+            refuse(where + ": not the line \"mxram 1300; \"");
+        }
+        if (!line.ended) {
+            refuse("the script ends in its header, after line " + std::to_string(number));
+        }
+        if (number < 3) continue;
+        const std::string_view text = line.text;
+        const std::size_t space = text.find(' ', 6);
+        const auto sites = decimal(text.substr(6, space == std::string_view::npos ? 0 : space - 6), false);
+        const auto taxa =
+            space == std::string_view::npos ? std::nullopt : decimal(text.substr(space + 1), true);
+        if (line.cut || text.rfind("xread ", 0) != 0 || !sites || !taxa) {
+            refuse(where + ": not an xread line with the two dimensions");
+        }
+        Header header{*sites, *taxa};
+        if (edited) return header;
+        if (header.taxa > 16) {
+            refuse(where + ": " + std::to_string(header.taxa) +
+                   " taxa: sitepatterns writes 16 at the most (--edited takes a script of any size)");
+        }
+        const std::int64_t columns = header.taxa < 1 ? 0 : std::int64_t{1} << (2 * (header.taxa - 1));
+        if (header.sites != columns) {
+            refuse(where + ": " + std::to_string(header.sites) + " columns, where the matrix of " +
+                   std::to_string(header.taxa) + (header.taxa == 1 ? " taxon" : " taxa") + " has " +
+                   std::to_string(columns) + " (--edited takes a script of any size)");
+        }
+        return header;
+    }
+    return {};
+}
+
+// The names the output gives the taxa so far, without letter case, and
+// where each came from; with strict PHYLIP, their first 10 bytes too.
+class Names {
+public:
+    explicit Names(bool strict) : strict_(strict) {}
+
+    // Why this name cannot be taken as well, or "" when it can.
+    std::string clash(const std::string& name) const {
+        if (const auto found = whole_.find(folded(name)); found != whole_.end()) {
+            return found->second.name == name
+                       ? "which " + found->second.where + " has too"
+                       : "which differs from " + shown(found->second.name) + " of " + found->second.where +
+                             " only in letter case, which NEXUS readers do not tell apart";
+        }
+        if (const auto found = cuts_.find(cut(name)); strict_ && found != cuts_.end()) {
+            return "which begins with the same " + std::to_string(strict_name_bytes) + " bytes as " +
+                   shown(found->second.name) + " of " + found->second.where +
+                   ", all of a name that strict PHYLIP keeps";
+        }
+        return "";
+    }
+    void take(const std::string& name, std::string where) {
+        whole_.emplace(folded(name), Taken{name, where});
+        cuts_.emplace(cut(name), Taken{name, std::move(where)});
+    }
+
+private:
+    struct Taken {
+        std::string name;
+        std::string where;
+    };
+    static std::string cut(const std::string& name) { return folded(name.substr(0, strict_name_bytes)); }
+    bool strict_;
+    std::map<std::string, Taken> whole_;
+    std::map<std::string, Taken> cuts_;
+};
+
+void write_header(Output& out, Format format, const Header& header, std::uint64_t sites) {
+    const std::string taxa = std::to_string(header.taxa);
+    const std::string columns = std::to_string(sites);
+    switch (format) {
+    case Format::phylip_relaxed:
+    case Format::phylip_strict:
+        out.write_line(taxa + " " + columns);
+        break;
+    case Format::fasta:
+        break;
+    case Format::nexus:
+        out.write_line("#NEXUS");
+        out.write_line("BEGIN DATA;");
+        out.write_line("DIMENSIONS NTAX=" + taxa + " NCHAR=" + columns + ";");
+        out.write_line("FORMAT DATATYPE=DNA;");
+        out.write_line("MATRIX");
+        break;
+    case Format::script:
+        out.write_line("nstates dna;");
+        out.write_line("mxram 1300; ");
+        out.write_line("xread " + columns + " " + taxa);
+        break;
+    }
+}
+
+// What comes before a taxon's row.
+void write_name(Output& out, Format format, const std::string& name) {
+    switch (format) {
+    case Format::phylip_relaxed:
+    case Format::script:
+        out.write(name);
+        out.write(" ");
+        break;
+    case Format::phylip_strict: {
+        std::string padded = name.substr(0, strict_name_bytes);
+        padded.resize(strict_name_bytes, ' ');
+        out.write(padded);
+        break;
+    }
+    case Format::fasta:
+        out.write(">");
+        out.write_line(name);
+        break;
+    case Format::nexus:
+        // An unquoted - splits a name for some NEXUS readers.
+        if (name.find('-') != std::string::npos) {
+            out.write("'");
+            out.write(name);
+            out.write("' ");
+        } else {
+            out.write(name);
+            out.write(" ");
+        }
+        break;
+    }
+}
+
+void write_end(Output& out, Format format) {
+    if (format == Format::nexus) {
+        out.write_line(";");
+        out.write_line("END;");
+    } else if (format == Format::script) {
+        out.write_line(";proc/;");
+    }
+}
+
+std::string byte_shown(char byte) { return shown(std::string_view(&byte, 1)); }
+
+// Checks a piece of a row against the matrix, or against the four symbols
+// alone with --edited: refused at the first column that is wrong.
+class RowCheck {
+public:
+    RowCheck(const Header& header, int row, bool edited, std::string where, std::string who)
+        : matrix_(edited ? std::nullopt
+                         : std::optional<MatrixRow>(MatrixRow(static_cast<int>(header.taxa), row))),
+          taxa_(header.taxa),
+          where_(std::move(where)),
+          who_(std::move(who)) {}
+
+    void check(const char* bytes, std::size_t count, std::uint64_t column) const {
+        if (!matrix_) {
+            const std::size_t at = first_non_base(bytes, count);
+            if (at < count) wrong(bytes[at], '\0', column + at);
+            return;
+        }
+        std::size_t done = 0;
+        matrix_->pieces(column, count, [&](const char* expected, std::size_t length) {
+            if (std::memcmp(bytes + done, expected, length) != 0) {
+                std::size_t at = 0;
+                while (bytes[done + at] == expected[at]) ++at;
+                wrong(bytes[done + at], expected[at], column + done + at);
+            }
+            done += length;
+        });
+    }
+
+private:
+    [[noreturn]] void wrong(char found, char expected, std::uint64_t column) const {
+        const std::string at = where_ + ": the row of " + who_ + " holds " + byte_shown(found) +
+                               " at column " + std::to_string(column + 1);
+        if (first_non_base(&found, 1) == 0) refuse(at + ", which is not a, c, g or t");
+        refuse(at + ", where the matrix of " + std::to_string(taxa_) + " taxa has " + byte_shown(expected) +
+               " (--edited takes rows that are not the matrix)");
+    }
+    std::optional<MatrixRow> matrix_;
+    std::int64_t taxa_;
+    std::string where_;
+    std::string who_;  // "taxon 1, "Tax1","
+};
+
+// Reads the row of a taxon, checks it and writes it, and with
+// --all-patterns writes the other three quarters after it.
+void copy_row(ScriptInput& in, Output& out, const Options& options, const Header& header, int row,
+              const std::string& where, const std::string& label) {
+    const auto sites = static_cast<std::uint64_t>(header.sites);
+    const std::string who = "taxon " + std::to_string(row) + ", " + shown(label) + ",";
+    const RowCheck check(header, row, options.edited, where, who);
+    std::uint64_t column = 0;
+    bool ended = false;
+    in.row(
+        [&](const char* bytes, std::size_t count) {
+            const std::size_t taken =
+                column + count > sites ? static_cast<std::size_t>(sites - column) : count;
+            check.check(bytes, taken, column);
+            out.write(bytes, taken);
+            column += taken;
+            if (taken < count) {
+                refuse(where + ": the row of " + who + " is longer than the " + std::to_string(sites) +
+                       " columns of the xread line");
+            }
+        },
+        ended);
+    if (!ended) {
+        refuse("the script ends in " + where + ", the row of " + who + " after " + std::to_string(column) +
+               " of its " + std::to_string(sites) +
+               " columns and before the closing line ;proc/;: it was cut short");
+    }
+    if (column < sites) {
+        refuse(where + ": the row of " + who + " has " + std::to_string(column) +
+               " symbols, where the xread line says " + std::to_string(sites));
+    }
+    if (options.all_patterns) {
+        MatrixRow(static_cast<int>(header.taxa) + 1, row + 1)
+            .pieces(sites, 3 * sites, [&](const char* bytes, std::size_t count) { out.write(bytes, count); });
+    }
+}
+
+// The label of the next taxon line, or the refusal of a line that is not
+// one: the closing line too soon, the end of the input, or other text.
+std::string read_label(ScriptInput& in, const Header& header, std::int64_t taxon) {
+    const std::string where = in.where();
+    const std::optional<std::string> label = in.label(longest_label);
+    if (label && !label->empty()) return *label;
+    ScriptInput::Line line;
+    if (!in.next_line(line, longest_line)) {
+        refuse("the script ends after line " + std::to_string(in.line() - 1) + ", before the line of taxon " +
+               std::to_string(taxon) + " of " + std::to_string(header.taxa) + ": it was cut short");
+    }
+    if (line.text == ";proc/;") {
+        refuse(where + ": the closing line after " + std::to_string(taxon) +
+               " taxa, where the xread line says " + std::to_string(header.taxa));
+    }
+    refuse(where + ": not a taxon line, a label, a space and a row");
+}
+
+void read_end(ScriptInput& in, const Header& header) {
+    const std::string where = in.where();
+    ScriptInput::Line line;
+    if (!in.next_line(line, longest_line)) {
+        refuse("the script ends after line " + std::to_string(in.line() - 1) +
+               ", before its closing line ;proc/;: it was cut short");
+    }
+    if (line.text != ";proc/;") {
+        refuse(where + (line.text.find(' ') != std::string::npos
+                            ? ": more taxa than the " + std::to_string(header.taxa < 0 ? 0 : header.taxa) +
+                                  " of the xread line"
+                            : ": not the closing line ;proc/;"));
+    }
+    char first = 0;
+    if (in.more(first)) {
+        refuse(in.where() + (first == '\0' ? ": a NUL byte after the closing line ;proc/;"
+                                           : ": more text after the closing line ;proc/;"));
+    }
+}
+
+}  // namespace
+
+void convert(const Options& options) {
+    const bool strict = options.format == Format::phylip_strict;
+    const std::vector<std::string> names =
+        options.names_path.empty() ? std::vector<std::string>{} : read_names(options.names_path, strict);
+    std::FILE* file = stdin;
+    std::string input_name;
+    if (!options.script_path.empty() && options.script_path != "-") {
+        input_name = shown_path(options.script_path);
+        file = open_for_reading(options.script_path);
+        if (file == nullptr) refuse("cannot read " + input_name + ": " + std::strerror(errno));
+    }
+    ScriptInput in(file, input_name);
+    const Header header = read_header(in, options.edited);
+    if (header.taxa < 1 && options.format != Format::script) {
+        refuse("the script has no taxon: there is nothing to convert");
+    }
+    const std::int64_t taxa = header.taxa < 1 ? 0 : header.taxa;
+    if (static_cast<std::int64_t>(names.size()) > taxa) {
+        refuse(shown_path(options.names_path) + " has " + std::to_string(names.size()) +
+               " names, more than the " + std::to_string(taxa) + " taxa of the script" +
+               (static_cast<std::int64_t>(names.size()) == taxa + 1
+                    ? "; is its first line, " + shown(names.front()) + ", a header?"
+                    : ""));
+    }
+    const auto sites = static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1);
+    if (options.format == Format::script && sites > static_cast<std::uint64_t>(largest_dimension)) {
+        refuse("4 x " + std::to_string(header.sites) +
+               " columns are more than the xread line of a script holds");
+    }
+    Names taken(strict);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        taken.take(names[i], shown_path(options.names_path) + " line " + std::to_string(i + 1));
+    }
+    Output out;
+    write_header(out, options.format, header, sites);
+    for (std::int64_t taxon = 0; taxon < taxa; ++taxon) {
+        const std::string where = in.where();
+        const std::string label = read_label(in, header, taxon);
+        const bool named = taxon < static_cast<std::int64_t>(names.size());
+        const std::string& name = named ? names[static_cast<std::size_t>(taxon)] : label;
+        if (!named) {
+            const std::string keeps =
+                where + ": taxon " + std::to_string(taxon) + " keeps its label " + shown(label);
+            if (const std::string problem = name_problem(label); !problem.empty()) {
+                refuse(keeps + ", which " + problem + " (--names gives it another)");
+            }
+            if (const std::string clash = taken.clash(label); !clash.empty()) {
+                refuse(keeps + ", " + clash);
+            }
+            taken.take(label, where);
+        }
+        write_name(out, options.format, name);
+        copy_row(in, out, options, header, static_cast<int>(taxon), where, label);
+        out.write(line_end);
+    }
+    read_end(in, header);
+    write_end(out, options.format);
+    if (file != stdin) std::fclose(file);
+    out.finish();
+}

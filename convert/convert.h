@@ -1,0 +1,120 @@
+// sitepatterns-convert: reads a matrix script that sitepatterns wrote,
+// checks it, and writes it in another format, the taxa named from a file
+// if asked. What the parts of the program share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int exit_refused = 1;  // a script or names file refused, or a failed read or write
+constexpr int exit_usage = 2;
+
+// What ends a run: the lines of its message, each said on standard error
+// after "sitepatterns-convert: ", and the exit status.
+struct Failure {
+    int status;
+    std::vector<std::string> lines;
+};
+[[noreturn]] void refuse(std::string message);
+
+// The line end of the text the program writes: CR LF on Windows, as the
+// text files there have it, LF elsewhere. Either is read.
+#ifdef _WIN32
+inline constexpr std::string_view line_end = "\r\n";
+#else
+inline constexpr std::string_view line_end = "\n";
+#endif
+
+// The bytes a piece of a row is read, checked and written in.
+inline constexpr std::size_t piece_bytes = std::size_t{1} << 20;
+
+// ---- Names (names.cpp, character_names.cpp) ----
+
+// The most bytes of a name that strict PHYLIP keeps.
+inline constexpr std::size_t strict_name_bytes = 10;
+
+// The Unicode name of a code point, for those that a names file may hold
+// by mistake, or nullptr.
+const char* character_name(std::uint32_t code);
+
+// Text as a message shows it, on one line and in quotes: printable ASCII
+// as it is (" and \ escaped), every other character as \uXXXX, and bytes
+// that are not UTF-8 as \xHH.
+std::string shown(std::string_view text);
+
+// A path as a message shows it: as it is, unless it holds a control
+// character or bytes that are not UTF-8; then as shown() has it.
+std::string shown_path(const std::string& path);
+
+// Why a name is not one that every reader keeps as it is ("holds U+00A0
+// NO-BREAK SPACE"), or "" when it is: only the letters A-Z and a-z, the
+// digits and _ - . make a name.
+std::string name_problem(std::string_view name);
+
+// A name without letter case (ASCII), as NEXUS readers compare names.
+std::string folded(std::string_view name);
+
+// The names of a names file, one a line, the first for the first taxon.
+// Every line that cannot be a name is refused, all of them in one
+// Failure, before anything is written; a folder, a missing or unreadable
+// file with the system's reason. With strict, two names whose first 10
+// bytes are the same are refused too.
+std::vector<std::string> read_names(const std::string& path, bool strict);
+
+// ---- Files (files.cpp) ----
+
+// Opens a file, its name in UTF-8, for reading bytes; nullptr with errno.
+std::FILE* open_for_reading(const std::string& path);
+
+// ---- The matrix (matrix_rows.cpp) ----
+
+// Row `row` of the matrix of sitepatterns `taxa`, `taxa` up to 17 (the
+// all-patterns rows of 16 taxa): runs of 4^(taxa - 1 - row) equal symbols,
+// a c g t over, or "a" over every column in row 0.
+class MatrixRow {
+public:
+    MatrixRow(int taxa, int row);
+    // Hands the row's symbols from column `from` on, `count` of them, to
+    // take(pointer, bytes) in pieces of at most piece_bytes.
+    template <class Take>
+    void pieces(std::uint64_t from, std::uint64_t count, Take&& take) const {
+        while (count > 0) {
+            std::size_t bytes = 0;
+            const char* const symbols = piece_at(from, count, bytes);
+            take(symbols, bytes);
+            from += bytes;
+            count -= bytes;
+        }
+    }
+
+private:
+    const char* piece_at(std::uint64_t from, std::uint64_t count, std::size_t& bytes) const;
+    std::uint64_t block_;  // the run of equal symbols, or 0 for row 0
+    std::string tile_;     // a row of short runs, a piece and a period long
+};
+
+// The index of the first byte that is not a, c, g or t, or count.
+std::size_t first_non_base(const char* bytes, std::size_t count);
+
+// ---- The run (convert.cpp, command_line.cpp) ----
+
+enum class Format { phylip_relaxed, phylip_strict, fasta, nexus, script };
+
+struct Options {
+    Format format = Format::phylip_relaxed;
+    std::string names_path;   // "" for none
+    std::string script_path;  // "" or "-" for standard input
+    bool all_patterns = false;
+    bool edited = false;
+};
+
+// Reads the script, checks it and writes it to standard output; throws
+// Failure.
+void convert(const Options& options);
+
+// The whole run, from the arguments (in UTF-8) to the exit status.
+int run_convert(int argc, char** argv);

@@ -1,0 +1,273 @@
+// Names of taxa: which ones every reader keeps as they are, how a message
+// shows them, and the names file.
+//
+// Tried with the readers that the output is for (IQ-TREE 2.0 with its
+// trees, Biopython's AlignIO and Phylo, R's ape, EMBOSS's seqret, and a
+// Newick tree), in every format: IQ-TREE renames a name that holds any
+// character but a letter, a digit or _ - . | / (the non-ASCII letters
+// among those it renames), EMBOSS takes | and / in FASTA for a database's
+// separators, and the rest of ASCII's punctuation is syntax in Newick,
+// NEXUS or PHYLIP to one reader or another. So a name is made of the
+// ASCII letters, the digits and _ - . alone. Biopython's NEXUS reader
+// splits an unquoted name at -, which the NEXUS output quotes.
+#include "convert.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// At most this many lines of a names file are told, and then how many more.
+constexpr std::size_t reported_lines = 20;
+// A names file larger than this is not one: sitepatterns makes 16 taxa at
+// the most.
+constexpr std::size_t largest_names_file = 16u << 20;
+
+// The code point of the UTF-8 sequence at text[at], with at moved past it,
+// or nothing (at moved one byte on) where the bytes are not UTF-8: a
+// stray continuation byte, a sequence cut short, an overlong form, a
+// surrogate, or a code point beyond U+10FFFF.
+std::optional<std::uint32_t> decode(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    std::uint32_t least = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2, code = lead & 0x1fu, least = 0x80;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3, code = lead & 0x0fu, least = 0x800;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4, code = lead & 0x07u, least = 0x10000;
+    } else {
+        ++at;
+        return std::nullopt;
+    }
+    if (at + length > text.size()) {
+        ++at;
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xc0u) != 0x80u) {
+            ++at;
+            return std::nullopt;
+        }
+        code = (code << 6) | (next & 0x3fu);
+    }
+    if (code < least || code > 0x10ffff || (code >= 0xd800 && code < 0xe000)) {
+        ++at;
+        return std::nullopt;
+    }
+    at += length;
+    return code;
+}
+
+bool is_name_character(std::uint32_t code) {
+    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
+           code == '_' || code == '-' || code == '.';
+}
+
+// Digits in upper case, as in U+00A0, or in lower case, as in \u00a0.
+std::string hex(std::uint32_t value, int digits, bool upper = true) {
+    const char* const symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string text;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+        text += symbols[(value >> static_cast<unsigned>(shift)) & 0xfu];
+    }
+    return text;
+}
+
+// "U+00A0 NO-BREAK SPACE", or "U+4E2D" where the name is not known here.
+std::string described(std::uint32_t code) {
+    std::string text = "U+" + hex(code, code > 0xfffff ? 6 : code > 0xffff ? 5 : 4);
+    if (const char* name = character_name(code)) {
+        text = text + " " + name;
+    }
+    return text;
+}
+
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    }
+    return text;
+}
+
+std::string read_whole(const std::string& path) {
+    std::FILE* const file = open_for_reading(path);
+    if (file == nullptr) {
+        refuse("cannot read the names file " + shown_path(path) + ": " + std::strerror(errno));
+    }
+    std::string text;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= largest_names_file) {
+        text.append(buffer, got);
+    }
+    const int error = std::ferror(file) != 0 ? errno : 0;
+    std::fclose(file);
+    if (error != 0) {
+        refuse("cannot read the names file " + shown_path(path) + ": " + std::strerror(error));
+    }
+    if (text.size() > largest_names_file) {
+        refuse("the names file " + shown_path(path) + " is larger than 16 MiB: it is not a names file");
+    }
+    return text;
+}
+
+// The lines of a names file: one byte-order mark at its start dropped, each
+// line without its LF or CR LF.
+std::vector<std::string> lines_of(std::string text, const std::string& path) {
+    if (text.rfind("\xef\xbb\xbf", 0) == 0) {
+        text.erase(0, 3);
+    }
+    if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos) {
+        refuse("the names file " + shown_path(path) +
+               " has CR line ends alone, as on classic Mac OS: save it with LF or CR LF line ends");
+    }
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', begin);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        end = end == std::string::npos ? text.size() : end;
+        if (end > begin && text[end - 1] == '\r') {
+            --end;
+        }
+        lines.push_back(text.substr(begin, end - begin));
+        begin = next;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string shown_path(const std::string& path) {
+    for (std::size_t at = 0; at < path.size();) {
+        const std::optional<std::uint32_t> code = decode(path, at);
+        if (!code || *code < 0x20 || (*code >= 0x7f && *code < 0xa0)) {
+            return shown(path);
+        }
+    }
+    return path;
+}
+
+void refuse(std::string message) { throw Failure{exit_refused, {std::move(message)}}; }
+
+std::string shown(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const std::optional<std::uint32_t> code = decode(text, at);
+        if (!code) {
+            out += "\\x";
+            out += hex(static_cast<unsigned char>(text[start]), 2, false);
+        } else if (*code == '"' || *code == '\\') {
+            out += '\\';
+            out += static_cast<char>(*code);
+        } else if (*code >= 0x20 && *code < 0x7f) {
+            out += static_cast<char>(*code);
+        } else {
+            out += *code <= 0xffff ? "\\u" : "\\U";
+            out += hex(*code, *code <= 0xffff ? 4 : 8, false);
+        }
+    }
+    return out + "\"";
+}
+
+std::string name_problem(std::string_view name) {
+    std::vector<std::string> characters;  // the first few, each once
+    std::size_t others = 0;
+    std::vector<std::string> bytes;
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t start = at;
+        const std::optional<std::uint32_t> code = decode(name, at);
+        if (code && is_name_character(*code)) continue;
+        std::vector<std::string>& list = code ? characters : bytes;
+        const std::string what =
+            code ? described(*code) : "0x" + hex(static_cast<unsigned char>(name[start]), 2);
+        if (std::find(list.begin(), list.end(), what) != list.end()) continue;
+        if (list.size() < 3) {
+            list.push_back(what);
+        } else if (code) {
+            ++others;
+        }
+    }
+    if (others > 0) {
+        characters.push_back(std::to_string(others) +
+                             (others == 1 ? " other character" : " other characters"));
+    }
+    if (!bytes.empty()) {
+        characters.push_back((bytes.size() == 1 ? "the byte " : "the bytes ") + listed(bytes) +
+                             (bytes.size() == 1 ? ", which is not UTF-8" : ", which are not UTF-8"));
+    }
+    return characters.empty() ? "" : "holds " + listed(characters);
+}
+
+std::string folded(std::string_view name) {
+    std::string text(name);
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::vector<std::string> read_names(const std::string& path, bool strict) {
+    const std::vector<std::string> lines = lines_of(read_whole(path), path);
+    std::vector<std::string> problems;
+    bool characters = false;
+    std::map<std::string, std::size_t> line_of;  // a folded name, or a folded cut, and its line
+    std::map<std::string, std::size_t> cut_line;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& name = lines[i];
+        const std::string where = "line " + std::to_string(i + 1) + ": ";
+        std::string problem;
+        if (name.empty()) {
+            problem = "a blank line, where a name should be";
+        } else if (const std::string bad = name_problem(name); !bad.empty()) {
+            problem = shown(name) + " " + bad;
+            characters = true;
+        } else if (const auto [at, first] = line_of.emplace(folded(name), i); !first) {
+            const std::string& other = lines[at->second];
+            problem = other == name
+                          ? shown(name) + " is on line " + std::to_string(at->second + 1) + " too"
+                          : shown(name) + " and " + shown(other) + " on line " +
+                                std::to_string(at->second + 1) +
+                                " differ only in letter case, which NEXUS readers do not tell apart";
+        } else if (const auto [cut, new_cut] = cut_line.emplace(folded(name.substr(0, strict_name_bytes)), i);
+                   strict && !new_cut) {
+            problem = shown(name) + " and " + shown(lines[cut->second]) + " on line " +
+                      std::to_string(cut->second + 1) + " begin with the same " +
+                      std::to_string(strict_name_bytes) + " bytes, all of a name that strict PHYLIP keeps";
+        }
+        if (!problem.empty()) {
+            problems.push_back(shown_path(path) + " " + where + problem);
+        }
+    }
+    if (problems.empty()) {
+        return lines;
+    }
+    std::vector<std::string> told(problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                           problems.size(), reported_lines)));
+    if (problems.size() > reported_lines) {
+        told.push_back(shown_path(path) + ": " + std::to_string(problems.size() - reported_lines) +
+                       " more lines that cannot be names");
+    }
+    if (characters) {
+        told.push_back(
+            "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, the "
+            "characters that every reader of the output keeps as they are");
+    }
+    throw Failure{exit_refused, told};
+}

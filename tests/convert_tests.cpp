@@ -1,0 +1,720 @@
+// sitepatterns-convert as a user runs it: a table of scripts, names files
+// and command lines, with the exact output, message and status of each.
+#include "reference.h"
+#include "run_program.h"
+#include "scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string converter = SITEPATTERNS_CONVERT;
+
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return out;
+}
+
+// The script without its last lines.
+std::string first_lines(const std::string& text, int lines) {
+    std::size_t end = 0;
+    for (int i = 0; i < lines; ++i) {
+        end = text.find('\n', end) + 1;
+    }
+    return text.substr(0, end);
+}
+
+std::string without_line(const std::string& text, int line) {
+    return first_lines(text, line - 1) + text.substr(first_lines(text, line).size());
+}
+
+// A script of 2 taxa with other labels.
+std::string labelled(const std::string& first, const std::string& second) {
+    return "nstates dna;\nmxram 1300; \nxread 4 2\n" + first + " aaaa\n" + second + " acgt\n;proc/;\n";
+}
+
+struct Case {
+    const char* what;
+    std::string script;                // standard input
+    std::vector<std::string> args;     // with NAMES and FOLDER, as replaced() has them
+    std::optional<std::string> names;  // the names file
+    std::string out, err;              // err with NAMES and FOLDER too
+    int status;
+};
+
+// The text with NAMES for the names file's path and FOLDER for the scratch
+// folder's.
+std::string replaced(std::string text, const std::string& names, const std::string& folder) {
+    for (const auto& [word, path] :
+         {std::pair<std::string, std::string>{"NAMES", names}, {"FOLDER", folder}}) {
+        for (std::size_t at; (at = text.find(word)) != std::string::npos;) {
+            text.replace(at, word.size(), path);
+        }
+    }
+    return text;
+}
+
+void run_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        const Scratch scratch;
+        const std::string names =
+            c.names ? scratch.write("names.txt", *c.names) : scratch.path() + "/no-names.txt";
+        std::vector<std::string> command = {converter};
+        for (const std::string& arg : c.args) command.push_back(replaced(arg, names, scratch.path()));
+        RunOptions options;
+        options.input = c.script;
+        const RunResult run = run_command(command, options);
+        EXPECT_EQ(run.out, c.out) << c.what;
+        EXPECT_EQ(run.err, replaced(c.err, names, scratch.path())) << c.what;
+        EXPECT_EQ(run.exit_status, c.status) << c.what;
+    }
+}
+
+const std::string message = "sitepatterns-convert: ";
+const std::string characters = message +
+                               "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, "
+                               "the characters that every reader "
+                               "of the output keeps as they are\n";
+
+TEST(Convert, CompleteScriptsInEveryFormat) {
+    const std::string two = reference_script(2);
+    const std::string named = "human\nchimp\n";
+    const std::string phylip = "2 4\nTax0 aaaa\nTax1 acgt\n";
+    std::string all_four;  // all patterns of 3 taxa: the rows of 4 taxa but the first
+    for (int row = 1; row < 4; ++row)
+        all_four += "Tax" + std::to_string(row - 1) + " " + reference_row(4, row) + "\n";
+    run_cases({
+        {"relaxed PHYLIP", two, {"phylip-relaxed"}, {}, phylip, "", 0},
+        {"strict PHYLIP", two, {"phylip-strict"}, {}, "2 4\nTax0      aaaa\nTax1      acgt\n", "", 0},
+        {"FASTA", two, {"fasta"}, {}, ">Tax0\naaaa\n>Tax1\nacgt\n", "", 0},
+        {"NEXUS",
+         two,
+         {"nexus"},
+         {},
+         "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=2 NCHAR=4;\nFORMAT DATATYPE=DNA;\nMATRIX\nTax0 aaaa\nTax1 "
+         "acgt\n;\nEND;\n",
+         "",
+         0},
+        {"the script again", two, {"script"}, {}, two, "", 0},
+        {"a CR LF script", crlf(two), {"phylip-relaxed"}, {}, phylip, "", 0},
+        {"the script as a file", "", {"phylip-relaxed", "NAMES"}, two, phylip, "", 0},
+        {"- for standard input", two, {"phylip-relaxed", "-"}, {}, phylip, "", 0},
+        {"options after the operand",
+         two,
+         {"phylip-relaxed", "-", "--names", "NAMES"},
+         named,
+         "2 4\nhuman aaaa\nchimp acgt\n",
+         "",
+         0},
+        {"one taxon", reference_script(1), {"fasta"}, {}, ">Tax0\na\n", "", 0},
+        {"no taxon, the script again", reference_script(-2), {"script"}, {}, reference_script(-2), "", 0},
+        {"the script without its last line end",
+         two.substr(0, two.size() - 1),
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n>Tax1\nacgt\n",
+         "",
+         0},
+        // All patterns, in lexicographic order, the script's columns first.
+        {"all patterns, the script",
+         two,
+         {"script", "--all-patterns"},
+         {},
+         "nstates dna;\nmxram 1300; \nxread 16 2\nTax0 aaaaccccggggtttt\nTax1 acgtacgtacgtacgt\n;proc/;\n",
+         "",
+         0},
+        {"all patterns of 3 taxa",
+         reference_script(3),
+         {"phylip-relaxed", "--all-patterns"},
+         {},
+         "3 64\n" + all_four,
+         "",
+         0},
+        {"all patterns of 1 taxon",
+         reference_script(1),
+         {"fasta", "--all-patterns"},
+         {},
+         ">Tax0\nacgt\n",
+         "",
+         0},
+        // Names of the user's own.
+        {"named, relaxed PHYLIP",
+         two,
+         {"phylip-relaxed", "--names", "NAMES"},
+         named,
+         "2 4\nhuman aaaa\nchimp acgt\n",
+         "",
+         0},
+        {"named, strict PHYLIP",
+         two,
+         {"phylip-strict", "--names=NAMES"},
+         "Homo_sapiens\nPan\n",
+         "2 4\nHomo_sapieaaaa\nPan       acgt\n",
+         "",
+         0},
+        {"named, FASTA", two, {"fasta", "--names", "NAMES"}, named, ">human\naaaa\n>chimp\nacgt\n", "", 0},
+        {"named, NEXUS, a - quoted",
+         two,
+         {"nexus", "--names", "NAMES"},
+         "Pan-paniscus\nHomo.sapiens\n",
+         "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=2 NCHAR=4;\nFORMAT DATATYPE=DNA;\nMATRIX\n'Pan-paniscus' "
+         "aaaa\nHomo.sapiens "
+         "acgt\n;\nEND;\n",
+         "",
+         0},
+        {"named, the script", two, {"script", "--names", "NAMES"}, named, labelled("human", "chimp"), "", 0},
+        {"a byte-order mark and CR LF lines, as spreadsheets write them",
+         two,
+         {"phylip-relaxed", "--names", "NAMES"},
+         "\xef\xbb\xbfhuman\r\nchimp\r\n",
+         "2 4\nhuman aaaa\nchimp acgt\n",
+         "",
+         0},
+        {"one taxon named",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\n",
+         ">human\naaaa\n>Tax1\nacgt\n",
+         "",
+         0},
+        {"no line end after the last name",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\nchimp",
+         ">human\naaaa\n>chimp\nacgt\n",
+         "",
+         0},
+        {"an empty names file", two, {"fasta", "--names", "NAMES"}, "", ">Tax0\naaaa\n>Tax1\nacgt\n", "", 0},
+        {"a script named before, named again",
+         labelled("human", "chimp"),
+         {"fasta", "--names", "NAMES"},
+         "gorilla\n",
+         ">gorilla\naaaa\n>chimp\nacgt\n",
+         "",
+         0},
+        {"all patterns, named",
+         two,
+         {"fasta", "--all-patterns", "--names", "NAMES"},
+         named,
+         ">human\naaaaccccggggtttt\n>chimp\nacgtacgtacgtacgt\n",
+         "",
+         0},
+        // A script edited on purpose.
+        {"--edited takes other rows",
+         "nstates dna;\nmxram 1300; \nxread 4 2\nTax0 aaaa\nTax1 aaaa\n;proc/;\n",
+         {"fasta", "--edited"},
+         {},
+         ">Tax0\naaaa\n>Tax1\naaaa\n",
+         "",
+         0},
+        {"--edited takes other dimensions",
+         "nstates dna;\nmxram 1300; \nxread 3 2\nTax0 acg\nTax1 ttt\n;proc/;\n",
+         {"phylip-relaxed", "--edited"},
+         {},
+         "2 3\nTax0 acg\nTax1 ttt\n",
+         "",
+         0},
+    });
+}
+
+TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
+    const std::string two = reference_script(2);
+    const std::string three = reference_script(3);
+    run_cases({
+        {"cut before the closing line",
+         first_lines(three, 5),
+         {"fasta"},
+         {},
+         ">Tax0\naaaaaaaaaaaaaaaa\n>Tax1\naaaaccccggggtttt\n",
+         message + "the script ends after line 5, before the line of taxon 2 of 3: it was cut short\n",
+         1},
+        {"cut in a row",
+         first_lines(three, 5) + "Tax2 acgtacg",
+         {"phylip-relaxed"},
+         {},
+         "3 16\nTax0 aaaaaaaaaaaaaaaa\nTax1 aaaaccccggggtttt\nTax2 acgtacg",
+         message +
+             "the script ends in line 6, the row of taxon 2, \"Tax2\", after 7 of its 16 columns and before "
+             "the closing line ;proc/;: it was cut short\n",
+         1},
+        {"cut after the last row",
+         first_lines(three, 6),
+         {"fasta"},
+         {},
+         ">Tax0\naaaaaaaaaaaaaaaa\n>Tax1\naaaaccccggggtttt\n>Tax2\nacgtacgtacgtacgt\n",
+         message + "the script ends after line 6, before its closing line ;proc/;: it was cut short\n",
+         1},
+        {"cut in the header",
+         first_lines(three, 2),
+         {"phylip-relaxed"},
+         {},
+         "",
+         message + "the script ends in its header, after line 2\n",
+         1},
+        {"cut in the xread line",
+         "nstates dna;\nmxram 1300; \nxread 16",
+         {"fasta"},
+         {},
+         "",
+         message + "the script ends in its header, after line 3\n",
+         1},
+        {"empty", "", {"phylip-strict"}, {}, "", message + "no script: the input is empty\n", 1},
+        {"a taxon missing",
+         without_line(three, 5),
+         {"fasta"},
+         {},
+         ">Tax0\naaaaaaaaaaaaaaaa\n>Tax2\n",
+         message +
+             "line 5: the row of taxon 1, \"Tax2\", holds \"c\" at column 2, where the matrix of 3 taxa has "
+             "\"a\" (--edited takes rows that are not the matrix)\n",
+         1},
+        {"a taxon too many",
+         first_lines(two, 5) + "Tax2 aaaa\n;proc/;\n",
+         {"phylip-relaxed"},
+         {},
+         "2 4\nTax0 aaaa\nTax1 acgt\n",
+         message + "line 6: more taxa than the 2 of the xread line\n",
+         1},
+        {"the closing line too soon",
+         without_line(two, 5),
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n",
+         message + "line 5: the closing line after 1 taxa, where the xread line says 2\n",
+         1},
+        // The script's own closing line waits until nothing follows it.
+        {"text after the closing line",
+         two + "Tax2 aaaa\n",
+         {"script"},
+         {},
+         first_lines(two, 5),
+         message + "line 7: more text after the closing line ;proc/;\n",
+         1},
+        {"a NUL after the closing line",
+         two + std::string(1, '\0') + "more",
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n>Tax1\nacgt\n",
+         message + "line 7: a NUL byte after the closing line ;proc/;\n",
+         1},
+        {"a symbol that is not a base",
+         first_lines(two, 4) + "Tax1 acnt\n;proc/;\n",
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n>Tax1\n",
+         message +
+             "line 5: the row of taxon 1, \"Tax1\", holds \"n\" at column 3, which is not a, c, g or t\n",
+         1},
+        {"a row of the right length and symbols, but not the matrix",
+         first_lines(two, 4) + "Tax1 aaaa\n;proc/;\n",
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n>Tax1\n",
+         message +
+             "line 5: the row of taxon 1, \"Tax1\", holds \"a\" at column 2, where the matrix of 2 taxa has "
+             "\"c\" (--edited takes rows that are not the matrix)\n",
+         1},
+        {"--edited still checks the symbols",
+         first_lines(two, 4) + "Tax1 ac\rt\n;proc/;\n",
+         {"fasta", "--edited"},
+         {},
+         ">Tax0\naaaa\n>Tax1\n",
+         message + "line 5: the row of taxon 1, \"Tax1\", holds \"\\u000d\" at column 3, which is not a, c, "
+                   "g or t\n",
+         1},
+        {"a row too long",
+         first_lines(two, 3) + "Tax0 aaaaa\n",
+         {"fasta"},
+         {},
+         ">Tax0\naaaa",
+         message + "line 4: the row of taxon 0, \"Tax0\", is longer than the 4 columns of the xread line\n",
+         1},
+        {"a row too short",
+         first_lines(two, 3) + "Tax0 aaa\n",
+         {"fasta"},
+         {},
+         ">Tax0\naaa",
+         message + "line 4: the row of taxon 0, \"Tax0\", has 3 symbols, where the xread line says 4\n",
+         1},
+        {"not a taxon line",
+         first_lines(two, 3) + "Tax0aaaa\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 4: not a taxon line, a label, a space and a row\n",
+         1},
+        {"not a script",
+         "2 4\nTax0 aaaa\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 1: not a matrix script from sitepatterns: it begins \"2 4\"\n",
+         1},
+        {"another second line",
+         "nstates dna;\nmxram 1300;\nxread 4 2\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 2: not the line \"mxram 1300; \"\n",
+         1},
+        {"not an xread line",
+         "nstates dna;\nmxram 1300; \nxread 4\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"dimensions that are not the matrix's",
+         "nstates dna;\nmxram 1300; \nxread 15 3\n",
+         {"fasta"},
+         {},
+         "",
+         message +
+             "line 3: 15 columns, where the matrix of 3 taxa has 16 (--edited takes a script of any size)\n",
+         1},
+        {"more taxa than sitepatterns writes",
+         "nstates dna;\nmxram 1300; \nxread 4 17\n",
+         {"fasta"},
+         {},
+         "",
+         message +
+             "line 3: 17 taxa: sitepatterns writes 16 at the most (--edited takes a script of any size)\n",
+         1},
+        {"no taxon",
+         reference_script(0),
+         {"phylip-relaxed"},
+         {},
+         "",
+         message + "the script has no taxon: there is nothing to convert\n",
+         1},
+        {"16 taxa, all patterns, as a script",
+         "nstates dna;\nmxram 1300; \nxread 1073741824 16\n",
+         {"script", "--all-patterns"},
+         {},
+         "",
+         message + "4 x 1073741824 columns are more than the xread line of a script holds\n",
+         1},
+        {"labels that strict PHYLIP makes equal",
+         labelled("taxon_long_1", "taxon_long_2"),
+         {"phylip-strict"},
+         {},
+         "2 4\ntaxon_longaaaa\n",
+         message + "line 5: taxon 1 keeps its label \"taxon_long_2\", which begins with the same 10 bytes as "
+                   "\"taxon_long_1\" of line 4, all of a name that strict PHYLIP keeps\n",
+         1},
+        {"a label that no reader keeps",
+         labelled("Tax0", "Pongo(abelii)"),
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n",
+         message +
+             "line 5: taxon 1 keeps its label \"Pongo(abelii)\", which holds U+0028 LEFT PARENTHESIS and "
+             "U+0029 RIGHT PARENTHESIS (--names gives it another)\n",
+         1},
+        {"a label twice",
+         labelled("Tax0", "tax0"),
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n",
+         message +
+             "line 5: taxon 1 keeps its label \"tax0\", which differs from \"Tax0\" of line 4 only in letter "
+             "case, which NEXUS readers do not tell apart\n",
+         1},
+        {"a script file that is not there",
+         "",
+         {"fasta", "NAMES"},
+         {},
+         "",
+         message + "cannot read NAMES: No such file or directory\n",
+         1},
+    });
+}
+
+TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
+    const std::string two = reference_script(2);
+    const std::string three = reference_script(3);
+    std::string many;
+    std::string many_told;
+    for (int line = 1; line <= 25; ++line) {
+        many += "taxon " + std::to_string(line) + "\n";
+        if (line <= 20) {
+            many_told += message + "NAMES line " + std::to_string(line) + ": \"taxon " +
+                         std::to_string(line) + "\" holds U+0020 SPACE\n";
+        }
+    }
+    many_told += message + "NAMES: 5 more lines that cannot be names\n" + characters;
+    run_cases({
+        {"a blank line",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\n\nchimp\n",
+         "",
+         message + "NAMES line 2: a blank line, where a name should be\n",
+         1},
+        {"characters that readers change, every line told",
+         reference_script(9),
+         {"phylip-relaxed", "--names", "NAMES"},
+         "Pan\u00a0troglodytes\nPan\u00a0paniscus\nPongo(abelii)\n\"Hylobates;lar\"\nMacaca'mulatta\n"
+         "Homo_sapiens,human\nl\x92hoesti\nMacaca\u2019mulatta\nHomo sapiens\n",
+         "",
+         message + "NAMES line 1: \"Pan\\u00a0troglodytes\" holds U+00A0 NO-BREAK SPACE\n" + message +
+             "NAMES line 2: \"Pan\\u00a0paniscus\" holds U+00A0 NO-BREAK SPACE\n" + message +
+             "NAMES line 3: \"Pongo(abelii)\" holds U+0028 LEFT PARENTHESIS and U+0029 RIGHT PARENTHESIS\n" +
+             message +
+             "NAMES line 4: \"\\\"Hylobates;lar\\\"\" holds U+0022 QUOTATION MARK and U+003B SEMICOLON\n" +
+             message + "NAMES line 5: \"Macaca'mulatta\" holds U+0027 APOSTROPHE\n" + message +
+             "NAMES line 6: \"Homo_sapiens,human\" holds U+002C COMMA\n" + message +
+             "NAMES line 7: \"l\\x92hoesti\" holds the byte 0x92, which is not UTF-8\n" + message +
+             "NAMES line 8: \"Macaca\\u2019mulatta\" holds U+2019 RIGHT SINGLE QUOTATION MARK\n" + message +
+             "NAMES line 9: \"Homo sapiens\" holds U+0020 SPACE\n" + characters,
+         1},
+        {"a byte-order mark that is not at the start",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\n\xef\xbb\xbf"
+         "chimp\n",
+         "",
+         message + "NAMES line 2: \"\\ufeffchimp\" holds U+FEFF ZERO WIDTH NO-BREAK SPACE\n" + characters,
+         1},
+        {"more bad lines than are told", two, {"fasta", "--names", "NAMES"}, many, "", many_told, 1},
+        {"CR line ends alone",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\rchimp\r",
+         "",
+         message + "the names file NAMES has CR line ends alone, as on classic Mac OS: save it with LF or CR "
+                   "LF line "
+                   "ends\n",
+         1},
+        {"a lone CR among LF line ends",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "hu\rman\nchimp\n",
+         "",
+         message + "NAMES line 1: \"hu\\u000dman\" holds U+000D CARRIAGE RETURN\n" + characters,
+         1},
+        {"a name twice",
+         three,
+         {"fasta", "--names", "NAMES"},
+         "human\nchimp\nhuman\n",
+         "",
+         message + "NAMES line 3: \"human\" is on line 1 too\n",
+         1},
+        {"names equal but for letter case",
+         three,
+         {"nexus", "--names", "NAMES"},
+         "Pan\npan\n",
+         "",
+         message +
+             "NAMES line 2: \"pan\" and \"Pan\" on line 1 differ only in letter case, which NEXUS readers do "
+             "not tell apart\n",
+         1},
+        {"names that strict PHYLIP makes equal",
+         three,
+         {"phylip-strict", "--names", "NAMES"},
+         "Homo_sapiens_a\nHomo_sapiens_b\n",
+         "",
+         message + "NAMES line 2: \"Homo_sapiens_b\" and \"Homo_sapiens_a\" on line 1 begin with the same 10 "
+                   "bytes, "
+                   "all of a name that strict PHYLIP keeps\n",
+         1},
+        {"long names, where no format cuts them",
+         three,
+         {"fasta", "--names", "NAMES"},
+         "Homo_sapiens_a\nHomo_sapiens_b\n",
+         ">Homo_sapiens_a\n" + reference_row(3, 0) + "\n>Homo_sapiens_b\n" + reference_row(3, 1) +
+             "\n>Tax2\n" + reference_row(3, 2) + "\n",
+         "",
+         0},
+        {"more names than taxa",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\nchimp\ngorilla\norangutan\n",
+         "",
+         message + "NAMES has 4 names, more than the 2 taxa of the script\n",
+         1},
+        {"a header line",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "species\nhuman\nchimp\n",
+         "",
+         message + "NAMES has 3 names, more than the 2 taxa of the script; is its first line, \"species\", a "
+                   "header?\n",
+         1},
+        {"the label that a taxon keeps",
+         three,
+         {"fasta", "--names", "NAMES"},
+         "Tax2\n",
+         ">Tax2\n" + reference_row(3, 0) + "\n>Tax1\n" + reference_row(3, 1) + "\n",
+         message + "line 6: taxon 2 keeps its label \"Tax2\", which NAMES line 1 has too\n",
+         1},
+        {"the label that a taxon named before keeps",
+         labelled("human", "chimp"),
+         {"fasta", "--names", "NAMES"},
+         "chimp\n",
+         ">chimp\naaaa\n",
+         message + "line 5: taxon 1 keeps its label \"chimp\", which NAMES line 1 has too\n",
+         1},
+        {"a folder as the names file",
+         two,
+         {"fasta", "--names", "FOLDER"},
+         {},
+         "",
+         message + "cannot read the names file FOLDER: Is a directory\n",
+         1},
+        {"a names file that is not there",
+         two,
+         {"fasta", "--names", "NAMES"},
+         {},
+         "",
+         message + "cannot read the names file NAMES: No such file or directory\n",
+         1},
+    });
+}
+
+TEST(Convert, RefusesACommandLineItCannotRead) {
+    const std::string two = reference_script(2);
+    const std::string usage =
+        "; usage: sitepatterns-convert FORMAT [--names FILE] [--all-patterns] [--edited] [SCRIPT]\n";
+    run_cases({
+        {"no format", two, {}, {}, "", message + "missing the format" + usage, 2},
+        {"an unknown format",
+         two,
+         {"phylips"},
+         {},
+         "",
+         message + "no format \"phylips\": phylip-relaxed, phylip-strict, fasta, nexus or script" + usage,
+         2},
+        {"phylip alone",
+         two,
+         {"phylip"},
+         {},
+         "",
+         message +
+             "no format \"phylip\" (phylip-relaxed or phylip-strict?): phylip-relaxed, phylip-strict, fasta, "
+             "nexus or script" +
+             usage,
+         2},
+        {"two scripts",
+         two,
+         {"fasta", "a.run", "b.run"},
+         {},
+         "",
+         message + "one script at a time: \"a.run\" and \"b.run\" are two" + usage,
+         2},
+        {"an unknown option",
+         two,
+         {"fasta", "--name", "x"},
+         {},
+         "",
+         message + "no option \"--name\"" + usage,
+         2},
+        {"--names without its file",
+         two,
+         {"fasta", "--names"},
+         {},
+         "",
+         message + "--names needs the names file" + usage,
+         2},
+        {"--names twice",
+         two,
+         {"fasta", "--names", "a", "--names", "b"},
+         {},
+         "",
+         message + "--names is given twice" + usage,
+         2},
+        {"--all-patterns with --edited",
+         two,
+         {"fasta", "--all-patterns", "--edited"},
+         {},
+         "",
+         message + "--all-patterns needs the matrix of sitepatterns, which --edited does not check" + usage,
+         2},
+        {"a script named -x after --",
+         two,
+         {"fasta", "--", "-x"},
+         {},
+         "",
+         message + "cannot read -x: No such file or directory\n",
+         1},
+        {"--version", "", {"--version"}, {}, "sitepatterns-convert " SITEPATTERNS_VERSION "\n", "", 0},
+    });
+    const RunResult help = run_command({converter, "fasta", "--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: sitepatterns-convert FORMAT", 0), 0u) << help.out;
+    for (const char* part :
+         {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script", "--names FILE", "--all-patterns",
+          "--edited", "_ - .", "Exit status: 0", "man sitepatterns-convert"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    }
+}
+
+// A full disk, a closed standard output, a pipe whose reader is gone: each
+// a message with the system's reason and status 1, or SIGPIPE as for any
+// filter. 3 taxa fit the stream's buffer and fail at the flush; 10 taxa
+// fail in a row's write.
+TEST(Convert, ReportsAFailedWrite) {
+    struct Case {
+        const char* sink;
+        const char* stdout_path;
+        bool closed, closed_pipe, ignore_sigpipe;
+        int error;  // 0 where SIGPIPE ends the run
+    };
+    const Case cases[] = {
+        {"/dev/full", "/dev/full", false, false, false, ENOSPC},
+        {"closed standard output", "", true, false, false, EBADF},
+        {"a pipe without a reader", "", false, true, false, 0},
+        {"a pipe without a reader, SIGPIPE ignored", "", false, true, true, EPIPE},
+    };
+    for (const Case& c : cases) {
+        if (*c.stdout_path != '\0' && access(c.stdout_path, W_OK) != 0) {
+            std::cerr << "note: no writable " << c.stdout_path << " on this system, that case is skipped\n";
+            continue;
+        }
+        for (const int taxa : {3, 10}) {
+            RunOptions options;
+            options.input = reference_script(taxa);
+            options.stdout_path = c.stdout_path;
+            options.stdout_closed = c.closed;
+            options.stdout_to_closed_pipe = c.closed_pipe;
+            options.ignore_sigpipe = c.ignore_sigpipe;
+            const RunResult run = run_command({converter, "fasta"}, options);
+            if (c.error == 0) {
+                EXPECT_EQ(run.signal, SIGPIPE) << c.sink << ", " << taxa;
+                continue;
+            }
+            EXPECT_EQ(run.exit_status, 1) << c.sink << ", " << taxa;
+            EXPECT_EQ(run.err, message + "write error: " + std::strerror(c.error) + "\n")
+                << c.sink << ", " << taxa;
+        }
+    }
+}
+
+// A names file that its owner alone may read; root reads it all the same.
+TEST(Convert, RefusesANamesFileItMayNotRead) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const Scratch scratch;
+    const std::string names = scratch.write("names.txt", "human\n");
+    ASSERT_EQ(chmod(names.c_str(), 0), 0) << std::strerror(errno);
+    RunOptions options;
+    options.input = reference_script(2);
+    const RunResult run = run_command({converter, "fasta", "--names", names}, options);
+    EXPECT_EQ(run.err, message + "cannot read the names file " + names + ": Permission denied\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+}  // namespace
