@@ -3,14 +3,17 @@
 # for each argument the same standard output and standard error with CR LF
 # line ends, and the same exit status. Non-ASCII arguments that the C
 # runtime's best-fit conversion would turn into digits must read as they do
-# on Linux.
-#   windows.sh WINDOWS_EXE LINUX_PROGRAM WINE...
+# on Linux. The converter reads the Windows program's CR LF scripts, and
+# names files as Windows editors write them, and writes CR LF lines.
+#   windows.sh WINDOWS_PROGRAM WINDOWS_CONVERT LINUX_PROGRAM LINUX_CONVERT WINE...
 # WINE is the command that runs a Windows program, as the Windows build's
 # toolchain file gives it; its wineserver is the one beside its last word.
 set -u
 foreign=$1
-native=$2
-shift 2
+foreign_convert=$2
+native=$3
+native_convert=$4
+shift 4
 runner=("$@")
 wineserver="$(dirname "${runner[${#runner[@]} - 1]}")/wineserver"
 # shellcheck source=tests/lib.sh
@@ -30,9 +33,17 @@ export LC_ALL=C.UTF-8 WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
 compare() {
     local name=$1
     shift
-    "${runner[@]}" "$foreign" "$@" >"$scratch/out" 2>"$scratch/err"
+    compare_runs "$name" "$foreign" "$native" /dev/null /dev/null "$@"
+}
+
+# compare_runs NAME WINDOWS LINUX WINDOWS_INPUT LINUX_INPUT ARGS...: as
+# compare, for either program, each with its own standard input.
+compare_runs() {
+    local name=$1 windows=$2 linux=$3 windows_input=$4 linux_input=$5
+    shift 5
+    "${runner[@]}" "$windows" "$@" <"$windows_input" >"$scratch/out" 2>"$scratch/err"
     local status=$?
-    "$native" "$@" >"$scratch/native-out" 2>"$scratch/native-err"
+    "$linux" "$@" <"$linux_input" >"$scratch/native-out" 2>"$scratch/native-err"
     local want=$?
     sed 's/$/\r/' <"$scratch/native-out" >"$scratch/expected-out"
     sed 's/$/\r/' <"$scratch/native-err" >"$scratch/expected-err"
@@ -92,4 +103,34 @@ for arg in $'17\u00e9' $'17\u0080' $'17\u07ff' $'17\u0800' $'17\u20ac' $'17\ufff
 done
 expect_status "no argument" 2
 expect_status "17 taxa" 2 17
+
+# The converter, reading the Windows program's script (CR LF) where the
+# Linux one reads the Linux program's (LF), and names files with CR LF
+# lines and a byte-order mark, as Windows editors write them.
+"$native" 3 >"$scratch/three.run"
+"${runner[@]}" "$foreign" 3 >"$scratch/three-windows.run"
+"$native" 3 | head -n 5 >"$scratch/cut.run"
+sed 's/$/\r/' "$scratch/cut.run" >"$scratch/cut-windows.run"
+printf '\xef\xbb\xbfhuman\r\nchimp\r\n' >"$scratch/names.txt"
+printf 'Pan\xc2\xa0paniscus\r\nl\x92hoesti\r\n' >"$scratch/bad-names.txt"
+convert() {  # convert NAME SCRIPT ARGS...: both converters, each on its program's script
+    local name=$1 script=$2
+    shift 2
+    compare_runs "convert $name" "$foreign_convert" "$native_convert" "$scratch/$script-windows.run" \
+        "$scratch/$script.run" "$@"
+}
+for format in phylip-relaxed phylip-strict fasta nexus script; do
+    convert "$format" three "$format"
+done
+convert "all patterns" three fasta --all-patterns
+convert "names with a byte-order mark and CR LF" three phylip-relaxed --names "$scratch/names.txt"
+convert "names that readers change" three fasta --names "$scratch/bad-names.txt"
+convert "a script cut short" cut fasta
+convert "a usage error" three phylip
+compare_runs "convert an LF script" "$foreign_convert" "$native_convert" "$scratch/three.run" "$scratch/three.run" fasta
+# A script named in UTF-8, which Windows opens by its UTF-16 name.
+mkdir "$scratch/é ü"
+cp "$scratch/three-windows.run" "$scratch/é ü/three.run"
+compare_runs "convert a script named in UTF-8" "$foreign_convert" "$native_convert" /dev/null /dev/null \
+    nexus "$scratch/é ü/three.run"
 finish
