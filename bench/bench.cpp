@@ -15,12 +15,19 @@
 // shared machine moves far less.
 //
 //   bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]...
-//         [--large] [--program PATH]
+//         [--large] [--program PATH] [--convert]
 //
 // --sink measures only the sinks it names (all three without it). --large
 // then runs sitepatterns once each for 14, 15 and 16 taxa through a pipe
 // and checks the byte counts (16 taxa needs 16 GiB of memory). --program
 // measures another build of sitepatterns in place of this one.
+//
+// --convert measures the converter instead: sitepatterns TAXA piped into
+// sitepatterns-convert in each format, and into it with --all-patterns,
+// into /dev/null, against the same script piped into cat (and against
+// sitepatterns TAXA+1 into cat, the same bytes as all the patterns), in
+// mirrored rounds: cat, cat of TAXA+1, each conversion, then back. A
+// pipeline's CPU time is that of both its processes.
 #include "script_sizes.h"
 
 #include <algorithm>
@@ -55,7 +62,27 @@ struct Options {
     int to = 13;
     std::array<bool, sink_names.size()> sinks = {true, true, true};
     bool large = false;
+    bool convert = false;
     std::array<std::string, writers> paths = {SITEPATTERNS_PROGRAM, MEMORY_FLOOR_PROGRAM, SINK_LIMIT_PROGRAM};
+};
+
+// The pipelines that --convert measures: the two references and the
+// conversions, each a command after sitepatterns, whose count is one more
+// for the second reference.
+struct Conversion {
+    const char* name;
+    std::vector<std::string> command;  // after the program's path; "" for the converter
+    int more_taxa;
+};
+const std::vector<Conversion> conversions = {
+    {"cat", {"cat"}, 0},
+    {"cat, 1 taxon more", {"cat"}, 1},
+    {"phylip-relaxed", {"", "phylip-relaxed"}, 0},
+    {"phylip-strict", {"", "phylip-strict"}, 0},
+    {"fasta", {"", "fasta"}, 0},
+    {"nexus", {"", "nexus"}, 0},
+    {"script", {"", "script"}, 0},
+    {"all patterns", {"", "script", "--all-patterns"}, 0},
 };
 
 struct Sample {
@@ -105,6 +132,8 @@ Options parse_options(int argc, char** argv) {
             options.to = std::atoi(arg_value(i, argc, argv).c_str());
         } else if (arg == "--large") {
             options.large = true;
+        } else if (arg == "--convert") {
+            options.convert = true;
         } else if (arg == "--program") {
             options.paths[program] = arg_value(i, argc, argv);
         } else if (arg == "--sink") {
@@ -120,10 +149,15 @@ Options parse_options(int argc, char** argv) {
                 "[--program PATH]");
         }
     }
-    if (options.runs < 1 || options.from < 1 || options.to > 16 || options.from > options.to) {
+    if (options.runs < 1 || options.from < 1 || options.to > (options.convert ? 15 : 16) ||
+        options.from > options.to) {
         fail("bad range");
     }
     return options;
+}
+
+double seconds_of(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
 }
 
 Sample run(const std::vector<std::string>& args, Sink sink) {
@@ -181,9 +215,6 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
     sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args[1] + " failed");
     sample.max_rss_kib = usage.ru_maxrss;
-    const auto seconds_of = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
     sample.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     if (sink == Sink::tmpfs) {
         struct stat info {};
@@ -194,14 +225,61 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
     return sample;
 }
 
+// A pipeline of two commands into /dev/null, the second found on PATH:
+// its wall time, the CPU time of both, and the second's peak memory.
+Sample run_pipeline(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+    int fds[2];
+    if (pipe(fds) != 0) fail("pipe failed");
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0) fail(std::string("cannot open /dev/null: ") + std::strerror(errno));
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pids[2];
+    for (int stage = 0; stage < 2; ++stage) {
+        const std::vector<std::string>& args = stage == 0 ? first : second;
+        std::vector<char*> argv;
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        pids[stage] = fork();
+        if (pids[stage] < 0) fail("fork failed");
+        if (pids[stage] == 0) {
+            dup2(stage == 0 ? fds[1] : fds[0], stage == 0 ? 1 : 0);
+            if (stage == 1) dup2(null, 1);
+            close(fds[0]);
+            close(fds[1]);
+            close(null);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    close(fds[0]);
+    close(fds[1]);
+    close(null);
+    Sample sample;
+    for (int stage = 0; stage < 2; ++stage) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pids[stage], &status, 0, &usage) != pids[stage]) fail("wait4 failed");
+        const std::vector<std::string>& args = stage == 0 ? first : second;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args.back() + " failed");
+        sample.cpu_seconds += seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+        if (stage == 1) sample.max_rss_kib = usage.ru_maxrss;
+    }
+    sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return sample;
+}
+
 void print_machine(const Options& options) {
-    std::printf(
-        "sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of program floor limit limit "
-        "floor program\n",
-        std::thread::hardware_concurrency(),
-        static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-            (1024.0 * 1024 * 1024),
-        options.runs);
+    std::string order = "program floor limit limit floor program";
+    if (options.convert) {
+        order.clear();
+        for (const Conversion& c : conversions) order += std::string(order.empty() ? "" : ", ") + c.name;
+        order += " and back";
+    }
+    std::printf("sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of %s\n",
+                std::thread::hardware_concurrency(),
+                static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                    (1024.0 * 1024 * 1024),
+                options.runs, order.c_str());
     std::fflush(stdout);
 }
 
@@ -324,11 +402,81 @@ bool run_large(const Options& options) {
     return true;
 }
 
+// rounds[taxa - from][conversion][round]
+using ConversionResults = std::vector<std::vector<std::vector<Round>>>;
+
+// Every round of every count: each pipeline twice, in the order of
+// conversions and back, each timed run after an untimed one of the same
+// pipeline.
+ConversionResults run_conversions(const Options& options) {
+    ConversionResults results(
+        static_cast<std::size_t>(options.to - options.from + 1),
+        std::vector<std::vector<Round>>(conversions.size(),
+                                        std::vector<Round>(static_cast<std::size_t>(options.runs))));
+    std::vector<std::size_t> order;
+    for (std::size_t c = 0; c < conversions.size(); ++c) order.push_back(c);
+    for (std::size_t c = conversions.size(); c-- > 0;) order.push_back(c);
+    for (int round = 0; round < options.runs; ++round) {
+        for (int taxa = options.from; taxa <= options.to; ++taxa) {
+            for (const std::size_t c : order) {
+                const Conversion& conversion = conversions[c];
+                const std::vector<std::string> first = {options.paths[program],
+                                                        std::to_string(taxa + conversion.more_taxa)};
+                std::vector<std::string> second = conversion.command;
+                if (second[0].empty()) second[0] = CONVERT_PROGRAM;
+                run_pipeline(first, second);
+                const Sample sample = run_pipeline(first, second);
+                Round& sums = results[static_cast<std::size_t>(taxa - options.from)][c]
+                                     [static_cast<std::size_t>(round)];
+                sums.seconds += sample.seconds;
+                sums.cpu_seconds += sample.cpu_seconds;
+                sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
+            }
+        }
+    }
+    return results;
+}
+
+// Each conversion over its reference, cat of the same script or, for all
+// the patterns, cat of the script of one taxon more: times per run, ratios
+// the medians of the rounds' ratios, the CPU one with its range; the CPU
+// time per byte of the reference's script; the second process's peak
+// memory.
+void print_conversions(const Options& options, const ConversionResults& results) {
+    std::printf("\n%5s %-18s %10s %10s %10s %10s %7s %7s %13s %8s %9s\n", "", "", "wall ms", "", "cpu ms", "",
+                "/cat", "/cat", "/cat cpu", "cpu ns/", "rss");
+    std::printf("%5s %-18s %10s %10s %10s %10s %7s %7s %13s %8s %9s\n", "taxa", "conversion", "pipeline",
+                "cat", "pipeline", "cat", "wall", "cpu", "range", "byte", "");
+    for (int taxa = options.from; taxa <= options.to; ++taxa) {
+        const auto& r = results[static_cast<std::size_t>(taxa - options.from)];
+        for (std::size_t c = 2; c < conversions.size(); ++c) {
+            const bool all = conversions[c].command.size() > 2;
+            const std::vector<Round>& cat = r[all ? 1 : 0];
+            const std::vector<double> cpu_ratios = round_ratios(r[c], cat, &Round::cpu_seconds);
+            long peak_kib = 0;
+            for (const Round& round : r[c]) peak_kib = std::max(peak_kib, round.max_rss_kib);
+            const double cpu = figure_median(r[c], &Round::cpu_seconds);
+            std::printf("%5d %-18s %10.3f %10.3f %10.3f %10.3f %7.3f %7.3f %13s %8.3f %7.1fMi\n", taxa,
+                        conversions[c].name, figure_median(r[c], &Round::seconds) * 1e3,
+                        figure_median(cat, &Round::seconds) * 1e3, cpu * 1e3,
+                        figure_median(cat, &Round::cpu_seconds) * 1e3,
+                        median(round_ratios(r[c], cat, &Round::seconds)), median(cpu_ratios),
+                        range_of(cpu_ratios).c_str(),
+                        cpu * 1e9 / static_cast<double>(script_bytes(taxa + (all ? 1 : 0))),
+                        static_cast<double>(peak_kib) / 1024.0);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     print_machine(options);
+    if (options.convert) {
+        print_conversions(options, run_conversions(options));
+        return 0;
+    }
     print_table(options, run_rounds(options));
     return !options.large || run_large(options) ? 0 : 1;
 }

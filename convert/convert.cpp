@@ -28,7 +28,6 @@ struct Header {
 // the system's reason.
 class Output {
 public:
-    Output() { (void)std::setvbuf(stdout, nullptr, _IOFBF, piece_bytes); }
     void write(const char* bytes, std::size_t count) {
         if (count > 0 && std::fwrite(bytes, 1, count, stdout) != count) fail(errno);
     }

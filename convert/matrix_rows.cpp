@@ -16,10 +16,13 @@ constexpr char symbols[] = "acgt";
 // symbol.
 constexpr std::uint64_t longest_tiled_run = 16384;
 
-const std::string& one_symbol(int symbol) {
-    static const std::string pieces[4] = {std::string(piece_bytes, 'a'), std::string(piece_bytes, 'c'),
-                                          std::string(piece_bytes, 'g'), std::string(piece_bytes, 't')};
-    return pieces[symbol];
+// A piece of one symbol, at least `bytes` long: each grows to what is asked
+// of it, so that a small matrix costs little memory.
+const char* one_symbol(int symbol, std::size_t bytes) {
+    static std::string pieces[4];
+    std::string& piece = pieces[symbol];
+    if (piece.size() < bytes) piece.assign(bytes, symbols[symbol]);
+    return piece.data();
 }
 
 }  // namespace
@@ -28,8 +31,11 @@ MatrixRow::MatrixRow(int taxa, int row)
     : block_(row == 0 ? 0 : std::uint64_t{1} << (2 * static_cast<unsigned>(taxa - 1 - row))) {
     if (block_ != 0 && block_ <= longest_tiled_run) {
         const std::size_t period = 4 * static_cast<std::size_t>(block_);
-        tile_.reserve(piece_bytes + period);
-        while (tile_.size() < piece_bytes + period) {
+        const std::uint64_t row_bytes = std::uint64_t{1} << (2 * static_cast<unsigned>(taxa - 1));
+        const std::size_t length =
+            (row_bytes < piece_bytes ? static_cast<std::size_t>(row_bytes) : piece_bytes) + period;
+        tile_.reserve(length);
+        while (tile_.size() < length) {
             for (const char symbol : std::string_view(symbols, 4)) {
                 tile_.append(static_cast<std::size_t>(block_), symbol);
             }
@@ -41,7 +47,7 @@ const char* MatrixRow::piece_at(std::uint64_t from, std::uint64_t count, std::si
     const std::uint64_t most = count < piece_bytes ? count : piece_bytes;
     if (block_ == 0) {
         bytes = static_cast<std::size_t>(most);
-        return one_symbol(0).data();
+        return one_symbol(0, bytes);
     }
     if (!tile_.empty()) {
         bytes = static_cast<std::size_t>(most);
@@ -49,7 +55,7 @@ const char* MatrixRow::piece_at(std::uint64_t from, std::uint64_t count, std::si
     }
     const std::uint64_t run_left = block_ - from % block_;
     bytes = static_cast<std::size_t>(run_left < most ? run_left : most);
-    return one_symbol(static_cast<int>((from / block_) % 4)).data();
+    return one_symbol(static_cast<int>((from / block_) % 4), bytes);
 }
 
 std::size_t first_non_base(const char* bytes, std::size_t count) {

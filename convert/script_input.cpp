@@ -4,7 +4,7 @@
 #include <cstring>
 
 ScriptInput::ScriptInput(std::FILE* file, std::string name)
-    : file_(file), name_(std::move(name)), buffer_(piece_bytes) {}
+    : file_(file), name_(std::move(name)), buffer_(new char[piece_bytes]) {}
 
 std::string ScriptInput::where() const {
     return (name_.empty() ? "" : name_ + " ") + "line " + std::to_string(line_);
@@ -12,11 +12,11 @@ std::string ScriptInput::where() const {
 
 bool ScriptInput::fill() {
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    const std::size_t got = std::fread(buffer_.get() + end_, 1, piece_bytes - end_, file_);
     if (got == 0 && std::ferror(file_) != 0) {
         refuse("cannot read " + (name_.empty() ? std::string("standard input") : name_) + ": " +
                std::strerror(errno));
@@ -28,7 +28,7 @@ bool ScriptInput::fill() {
 bool ScriptInput::next_line(Line& line, std::size_t most) {
     line = Line{};
     for (;;) {
-        const char* const start = buffer_.data() + begin_;
+        const char* const start = buffer_.get() + begin_;
         const std::size_t available = end_ - begin_;
         const auto* const newline = static_cast<const char*>(std::memchr(start, '\n', available));
         const std::size_t bytes = newline != nullptr ? static_cast<std::size_t>(newline - start) : available;
@@ -44,7 +44,7 @@ bool ScriptInput::next_line(Line& line, std::size_t most) {
             return true;
         }
         if (!fill()) {
-            line.text.assign(buffer_.data() + begin_, end_ - begin_);
+            line.text.assign(buffer_.get() + begin_, end_ - begin_);
             begin_ = end_;
             return !line.text.empty();
         }
@@ -53,7 +53,7 @@ bool ScriptInput::next_line(Line& line, std::size_t most) {
 
 std::optional<std::string> ScriptInput::label(std::size_t most) {
     for (;;) {
-        const char* const start = buffer_.data() + begin_;
+        const char* const start = buffer_.get() + begin_;
         const std::size_t available = end_ - begin_;
         for (std::size_t i = 0; i < available && i <= most; ++i) {
             if (start[i] == ' ') {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +53,9 @@ private:
 
     std::FILE* file_;
     std::string name_;
-    std::vector<char> buffer_;
-    std::size_t begin_ = 0;  // the first byte not read yet
-    std::size_t end_ = 0;    // past the last byte in the buffer
+    std::unique_ptr<char[]> buffer_;  // piece_bytes, touched only where read
+    std::size_t begin_ = 0;           // the first byte not read yet
+    std::size_t end_ = 0;             // past the last byte in the buffer
     std::uint64_t line_ = 1;
 };
 
@@ -66,7 +67,7 @@ std::uint64_t ScriptInput::row(Take&& take, bool& ended) {
             ended = false;
             return handed;
         }
-        const char* const start = buffer_.data() + begin_;
+        const char* const start = buffer_.get() + begin_;
         const std::size_t available = end_ - begin_;
         const auto* const newline = static_cast<const char*>(std::memchr(start, '\n', available));
         std::size_t bytes = newline != nullptr ? static_cast<std::size_t>(newline - start) : available;
@@ -86,7 +87,7 @@ std::uint64_t ScriptInput::row(Take&& take, bool& ended) {
             --bytes;
             if (bytes == 0) {
                 if (!fill()) {
-                    take(buffer_.data() + begin_, 1);
+                    take(buffer_.get() + begin_, 1);
                     ++begin_;
                     ended = false;
                     return handed + 1;
