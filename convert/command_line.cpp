@@ -69,52 +69,77 @@ int finish_text(const char* text) {
     return 0;
 }
 
-Options parse(int argc, char** argv) {
-    Options options;
-    bool format_given = false;
-    bool script_given = false;
-    bool names_given = false;
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (!options_end && arg == "--") {
-            options_end = true;
-        } else if (!options_end && (arg == "--names" || arg.rfind("--names=", 0) == 0)) {
-            if (names_given) usage("--names is given twice");
-            if (arg == "--names" && i + 1 == argc) usage("--names needs the names file");
-            options.names_path = arg == "--names" ? argv[++i] : arg.substr(8);
-            if (options.names_path.empty()) usage("--names needs the names file");
-            names_given = true;
-        } else if (!options_end && arg == "--all-patterns") {
-            options.all_patterns = true;
-        } else if (!options_end && arg == "--edited") {
-            options.edited = true;
-        } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
-            usage("no option " + shown(arg));
-        } else if (!format_given) {
-            bool known = false;
-            for (const FormatName& format : formats) {
-                if (arg == format.name) options.format = format.format, known = true;
-            }
-            if (!known) {
-                usage("no format " + shown(arg) +
-                      (arg == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") +
-                      ": phylip-relaxed, phylip-strict, fasta, nexus or script");
-            }
-            format_given = true;
-        } else if (!script_given) {
-            options.script_path = arg;
-            script_given = true;
-        } else {
-            usage("one script at a time: " + shown(options.script_path) + " and " + shown(arg) + " are two");
+Format format_named(const std::string& name) {
+    for (const FormatName& format : formats) {
+        if (name == format.name) {
+            return format.format;
         }
     }
-    if (!format_given) usage("missing the format");
-    if (options.all_patterns && options.edited) {
-        usage("--all-patterns needs the matrix of sitepatterns, which --edited does not check");
-    }
-    return options;
+    usage("no format " + shown(name) + (name == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") +
+          ": phylip-relaxed, phylip-strict, fasta, nexus or script");
 }
+
+// The arguments, one after another: options anywhere before --, the
+// format, and the script.
+class Parser {
+public:
+    Options parse(int argc, char** argv) {
+        bool options_end = false;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (!options_end && arg == "--") {
+                options_end = true;
+            } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
+                option(arg, i + 1 < argc ? argv[i + 1] : nullptr, i);
+            } else {
+                operand(arg);
+            }
+        }
+        if (!format_given_) {
+            usage("missing the format");
+        }
+        if (options_.all_patterns && options_.edited) {
+            usage("--all-patterns needs the matrix of sitepatterns, which --edited does not check");
+        }
+        return options_;
+    }
+
+private:
+    // An option, and the argument after it, which --names takes.
+    void option(const std::string& arg, const char* next, int& i) {
+        if (arg == "--all-patterns") {
+            options_.all_patterns = true;
+        } else if (arg == "--edited") {
+            options_.edited = true;
+        } else if (arg == "--names" || arg.rfind("--names=", 0) == 0) {
+            if (!options_.names_path.empty()) {
+                usage("--names is given twice");
+            }
+            const bool separate = arg == "--names";
+            options_.names_path = separate ? (next != nullptr ? next : "") : arg.substr(8);
+            if (options_.names_path.empty()) {
+                usage("--names needs the names file");
+            }
+            i += separate ? 1 : 0;
+        } else {
+            usage("no option " + shown(arg));
+        }
+    }
+    void operand(const std::string& arg) {
+        if (!format_given_) {
+            options_.format = format_named(arg);
+            format_given_ = true;
+        } else if (!script_given_) {
+            options_.script_path = arg;
+            script_given_ = true;
+        } else {
+            usage("one script at a time: " + shown(options_.script_path) + " and " + shown(arg) + " are two");
+        }
+    }
+    Options options_;
+    bool format_given_ = false;
+    bool script_given_ = false;
+};
 
 }  // namespace
 
@@ -122,12 +147,14 @@ int run_convert(int argc, char** argv) {
     try {
         // --help and --version anywhere among the options.
         for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-            if (std::strcmp(argv[i], "--help") == 0) return finish_text(help_text);
+            if (std::strcmp(argv[i], "--help") == 0) {
+                return finish_text(help_text);
+            }
             if (std::strcmp(argv[i], "--version") == 0) {
                 return finish_text("sitepatterns-convert " SITEPATTERNS_VERSION "\n");
             }
         }
-        convert(parse(argc, argv));
+        convert(Parser().parse(argc, argv));
         return 0;
     } catch (const Failure& failure) {
         for (const std::string& line : failure.lines) {

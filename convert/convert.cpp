@@ -26,87 +26,129 @@ struct Header {
 
 // Standard output, every write checked: a failed one ends the run with
 // the system's reason.
-class Output {
-public:
-    void write(const char* bytes, std::size_t count) {
-        if (count > 0 && std::fwrite(bytes, 1, count, stdout) != count) fail(errno);
-    }
-    void write(std::string_view text) { write(text.data(), text.size()); }
-    void write_line(std::string_view text) {
-        write(text);
-        write(line_end);
-    }
-    // Hands what is left to the system and closes the stream.
-    void finish() {
-        if (std::fflush(stdout) != 0) fail(errno);
-        if (std::fclose(stdout) != 0) fail(errno);
-    }
+[[noreturn]] void write_failed(int error) {
+    refuse(std::string("write error: ") + std::strerror(error != 0 ? error : EIO));
+}
 
-private:
-    [[noreturn]] static void fail(int error) {
-        refuse(std::string("write error: ") + std::strerror(error != 0 ? error : EIO));
+void write_out(const char* bytes, std::size_t count) {
+    if (count > 0 && std::fwrite(bytes, 1, count, stdout) != count) {
+        write_failed(errno);
     }
-};
+}
+
+void write_out(std::string_view text) { write_out(text.data(), text.size()); }
+
+void write_line(std::string_view text) {
+    write_out(text);
+    write_out(line_end);
+}
+
+// Hands what is left to the system and closes the stream.
+void finish_output() {
+    if (std::fflush(stdout) != 0) {
+        write_failed(errno);
+    }
+    if (std::fclose(stdout) != 0) {
+        write_failed(errno);
+    }
+}
 
 // A decimal number of at most 10 digits, with a minus sign where allowed.
 std::optional<std::int64_t> decimal(std::string_view text, bool minus) {
     const bool negative = minus && !text.empty() && text[0] == '-';
     text.remove_prefix(negative ? 1 : 0);
-    if (text.empty() || text.size() > 10) return std::nullopt;
+    if (text.empty() || text.size() > 10) {
+        return std::nullopt;
+    }
     std::int64_t value = 0;
     for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
         value = value * 10 + (c - '0');
     }
     value = negative ? -value : value;
-    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
+    if (value > INT32_MAX || value < INT32_MIN) {
+        return std::nullopt;
+    }
     return value;
 }
 
-Header read_header(ScriptInput& in, bool edited) {
-    const char* const expected[] = {"nstates dna;", "mxram 1300; "};
+// Line `number` of the header, refused when the input ends before it or
+// in it.
+ScriptInput::Line header_line(ScriptInput& in, int number) {
     ScriptInput::Line line;
-    for (int number = 1; number <= 3; ++number) {
-        const std::string where = in.where();
-        if (!in.next_line(line, longest_line)) {
-            refuse(number == 1 ? "no script: the input is empty"
-                               : "the script ends in its header, after line " + std::to_string(number - 1));
-        }
-        if (number == 1 && (line.cut || line.text != expected[0])) {
-            refuse(where + ": not a matrix script from sitepatterns: it begins " +
-                   shown(line.text.substr(0, 40)));
-        }
-        if (number == 2 && (line.cut || line.text != expected[1])) {
-            refuse(where + ": not the line \"mxram 1300; \"");
-        }
-        if (!line.ended) {
-            refuse("the script ends in its header, after line " + std::to_string(number));
-        }
-        if (number < 3) continue;
-        const std::string_view text = line.text;
-        const std::size_t space = text.find(' ', 6);
-        const auto sites = decimal(text.substr(6, space == std::string_view::npos ? 0 : space - 6), false);
-        const auto taxa =
-            space == std::string_view::npos ? std::nullopt : decimal(text.substr(space + 1), true);
-        if (line.cut || text.rfind("xread ", 0) != 0 || !sites || !taxa) {
-            refuse(where + ": not an xread line with the two dimensions");
-        }
-        Header header{*sites, *taxa};
-        if (edited) return header;
-        if (header.taxa > 16) {
-            refuse(where + ": " + std::to_string(header.taxa) +
-                   " taxa: sitepatterns writes 16 at the most (--edited takes a script of any size)");
-        }
-        const std::int64_t columns = header.taxa < 1 ? 0 : std::int64_t{1} << (2 * (header.taxa - 1));
-        if (header.sites != columns) {
-            refuse(where + ": " + std::to_string(header.sites) + " columns, where the matrix of " +
-                   std::to_string(header.taxa) + (header.taxa == 1 ? " taxon" : " taxa") + " has " +
-                   std::to_string(columns) + " (--edited takes a script of any size)");
-        }
-        return header;
+    if (!in.next_line(line, longest_line)) {
+        refuse(number == 1 ? "no script: the input is empty"
+                           : "the script ends in its header, after line " + std::to_string(number - 1));
     }
-    return {};
+    return line;
 }
+
+// The end of the input within a header line that is right so far.
+void header_line_ended(const ScriptInput::Line& line, int number) {
+    if (!line.ended) {
+        refuse("the script ends in its header, after line " + std::to_string(number));
+    }
+}
+
+// The two dimensions of the xread line, columns first.
+Header dimensions(const ScriptInput::Line& line, const std::string& where) {
+    const std::string_view text = line.text;
+    const std::size_t space = text.find(' ', 6);
+    const bool shaped = !line.cut && text.rfind("xread ", 0) == 0 && space != std::string_view::npos;
+    const auto sites = shaped ? decimal(text.substr(6, space - 6), false) : std::nullopt;
+    const auto taxa = shaped ? decimal(text.substr(space + 1), true) : std::nullopt;
+    if (!sites || !taxa) {
+        refuse(where + ": not an xread line with the two dimensions");
+    }
+    return {*sites, *taxa};
+}
+
+// The dimensions of the matrix that sitepatterns writes.
+void check_dimensions(const Header& header, const std::string& where) {
+    if (header.taxa > 16) {
+        refuse(where + ": " + std::to_string(header.taxa) +
+               " taxa: sitepatterns writes 16 at the most (--edited takes a script of any size)");
+    }
+    const std::int64_t columns = header.taxa < 1 ? 0 : std::int64_t{1} << (2 * (header.taxa - 1));
+    if (header.sites != columns) {
+        refuse(where + ": " + std::to_string(header.sites) + " columns, where the matrix of " +
+               std::to_string(header.taxa) + (header.taxa == 1 ? " taxon" : " taxa") + " has " +
+               std::to_string(columns) + " (--edited takes a script of any size)");
+    }
+}
+
+Header read_header(ScriptInput& in, bool edited) {
+    std::string where = in.where();
+    ScriptInput::Line line = header_line(in, 1);
+    if (line.cut || line.text != "nstates dna;") {
+        refuse(where + ": not a matrix script from sitepatterns: it begins " +
+               shown(line.text.substr(0, 40)));
+    }
+    header_line_ended(line, 1);
+    where = in.where();
+    line = header_line(in, 2);
+    if (line.cut || line.text != "mxram 1300; ") {
+        refuse(where + ": not the line \"mxram 1300; \"");
+    }
+    header_line_ended(line, 2);
+    where = in.where();
+    line = header_line(in, 3);
+    header_line_ended(line, 3);
+    const Header header = dimensions(line, where);
+    if (!edited) {
+        check_dimensions(header, where);
+    }
+    return header;
+}
+
+// A taxon line: the row's index, where its line is, and its label.
+struct Taxon {
+    int row;
+    std::string where;
+    std::string label;
+};
 
 // The names the output gives the taxa so far, without letter case, and
 // where each came from; with strict PHYLIP, their first 10 bytes too.
@@ -145,69 +187,69 @@ private:
     std::map<std::string, Taken> cuts_;
 };
 
-void write_header(Output& out, Format format, const Header& header, std::uint64_t sites) {
+void write_header(Format format, const Header& header, std::uint64_t sites) {
     const std::string taxa = std::to_string(header.taxa);
     const std::string columns = std::to_string(sites);
     switch (format) {
     case Format::phylip_relaxed:
     case Format::phylip_strict:
-        out.write_line(taxa + " " + columns);
+        write_line(taxa + " " + columns);
         break;
     case Format::fasta:
         break;
     case Format::nexus:
-        out.write_line("#NEXUS");
-        out.write_line("BEGIN DATA;");
-        out.write_line("DIMENSIONS NTAX=" + taxa + " NCHAR=" + columns + ";");
-        out.write_line("FORMAT DATATYPE=DNA;");
-        out.write_line("MATRIX");
+        write_line("#NEXUS");
+        write_line("BEGIN DATA;");
+        write_line("DIMENSIONS NTAX=" + taxa + " NCHAR=" + columns + ";");
+        write_line("FORMAT DATATYPE=DNA;");
+        write_line("MATRIX");
         break;
     case Format::script:
-        out.write_line("nstates dna;");
-        out.write_line("mxram 1300; ");
-        out.write_line("xread " + columns + " " + taxa);
+        write_line("nstates dna;");
+        write_line("mxram 1300; ");
+        write_line("xread " + columns + " " + taxa);
         break;
     }
 }
 
 // What comes before a taxon's row.
-void write_name(Output& out, Format format, const std::string& name) {
+void write_name(Format format, const std::string& name) {
     switch (format) {
     case Format::phylip_relaxed:
     case Format::script:
-        out.write(name);
-        out.write(" ");
+        write_out(name);
+        write_out(" ");
         break;
     case Format::phylip_strict: {
         std::string padded = name.substr(0, strict_name_bytes);
         padded.resize(strict_name_bytes, ' ');
-        out.write(padded);
+        write_out(padded);
         break;
     }
     case Format::fasta:
-        out.write(">");
-        out.write_line(name);
+        write_out(">");
+        write_line(name);
         break;
     case Format::nexus:
         // An unquoted - splits a name for some NEXUS readers.
         if (name.find('-') != std::string::npos) {
-            out.write("'");
-            out.write(name);
-            out.write("' ");
+            write_out("'");
+            write_out(name);
+            write_out("' ");
         } else {
-            out.write(name);
-            out.write(" ");
+            write_out(name);
+            write_out(" ");
         }
         break;
     }
 }
 
-void write_end(Output& out, Format format) {
+void write_end(Format format) {
     if (format == Format::nexus) {
-        out.write_line(";");
-        out.write_line("END;");
+        write_line(";");
+        write_line("END;");
     } else if (format == Format::script) {
-        out.write_line(";proc/;");
+        write_line(";proc/;");
     }
 }
 
@@ -227,14 +269,18 @@ public:
     void check(const char* bytes, std::size_t count, std::uint64_t column) const {
         if (!matrix_) {
             const std::size_t at = first_non_base(bytes, count);
-            if (at < count) wrong(bytes[at], '\0', column + at);
+            if (at < count) {
+                wrong(bytes[at], '\0', column + at);
+            }
             return;
         }
         std::size_t done = 0;
         matrix_->pieces(column, count, [&](const char* expected, std::size_t length) {
             if (std::memcmp(bytes + done, expected, length) != 0) {
                 std::size_t at = 0;
-                while (bytes[done + at] == expected[at]) ++at;
+                while (bytes[done + at] == expected[at]) {
+                    ++at;
+                }
                 wrong(bytes[done + at], expected[at], column + done + at);
             }
             done += length;
@@ -242,10 +288,15 @@ public:
     }
 
 private:
+    // The byte found and the matrix's, swapped, would show in the messages
+    // that the tests compare.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     [[noreturn]] void wrong(char found, char expected, std::uint64_t column) const {
         const std::string at = where_ + ": the row of " + who_ + " holds " + byte_shown(found) +
                                " at column " + std::to_string(column + 1);
-        if (first_non_base(&found, 1) == 0) refuse(at + ", which is not a, c, g or t");
+        if (first_non_base(&found, 1) == 0) {
+            refuse(at + ", which is not a, c, g or t");
+        }
         refuse(at + ", where the matrix of " + std::to_string(taxa_) + " taxa has " + byte_shown(expected) +
                " (--edited takes rows that are not the matrix)");
     }
@@ -257,8 +308,10 @@ private:
 
 // Reads the row of a taxon, checks it and writes it, and with
 // --all-patterns writes the other three quarters after it.
-void copy_row(ScriptInput& in, Output& out, const Options& options, const Header& header, int row,
-              const std::string& where, const std::string& label) {
+void copy_row(ScriptInput& in, const Options& options, const Header& header, const Taxon& taxon) {
+    const int row = taxon.row;
+    const std::string& where = taxon.where;
+    const std::string& label = taxon.label;
     const auto sites = static_cast<std::uint64_t>(header.sites);
     const std::string who = "taxon " + std::to_string(row) + ", " + shown(label) + ",";
     const RowCheck check(header, row, options.edited, where, who);
@@ -269,7 +322,7 @@ void copy_row(ScriptInput& in, Output& out, const Options& options, const Header
             const std::size_t taken =
                 column + count > sites ? static_cast<std::size_t>(sites - column) : count;
             check.check(bytes, taken, column);
-            out.write(bytes, taken);
+            write_out(bytes, taken);
             column += taken;
             if (taken < count) {
                 refuse(where + ": the row of " + who + " is longer than the " + std::to_string(sites) +
@@ -288,16 +341,18 @@ void copy_row(ScriptInput& in, Output& out, const Options& options, const Header
     }
     if (options.all_patterns) {
         MatrixRow(static_cast<int>(header.taxa) + 1, row + 1)
-            .pieces(sites, 3 * sites, [&](const char* bytes, std::size_t count) { out.write(bytes, count); });
+            .pieces(sites, 3 * sites, [&](const char* bytes, std::size_t count) { write_out(bytes, count); });
     }
 }
 
 // The label of the next taxon line, or the refusal of a line that is not
 // one: the closing line too soon, the end of the input, or other text.
-std::string read_label(ScriptInput& in, const Header& header, std::int64_t taxon) {
+std::string read_label(ScriptInput& in, const Header& header, int taxon) {
     const std::string where = in.where();
     const std::optional<std::string> label = in.label(longest_label);
-    if (label && !label->empty()) return *label;
+    if (label && !label->empty()) {
+        return *label;
+    }
     ScriptInput::Line line;
     if (!in.next_line(line, longest_line)) {
         refuse("the script ends after line " + std::to_string(in.line() - 1) + ", before the line of taxon " +
@@ -332,63 +387,85 @@ void read_end(ScriptInput& in, const Header& header) {
 
 }  // namespace
 
-void convert(const Options& options) {
-    const bool strict = options.format == Format::phylip_strict;
-    const std::vector<std::string> names =
-        options.names_path.empty() ? std::vector<std::string>{} : read_names(options.names_path, strict);
-    std::FILE* file = stdin;
-    std::string input_name;
-    if (!options.script_path.empty() && options.script_path != "-") {
-        input_name = shown_path(options.script_path);
-        file = open_for_reading(options.script_path);
-        if (file == nullptr) refuse("cannot read " + input_name + ": " + std::strerror(errno));
+namespace {
+
+std::FILE* open_script(const Options& options, std::string& name) {
+    if (options.script_path.empty() || options.script_path == "-") {
+        return stdin;
     }
-    ScriptInput in(file, input_name);
-    const Header header = read_header(in, options.edited);
+    name = shown_path(options.script_path);
+    std::FILE* const file = open_for_reading(options.script_path);
+    if (file == nullptr) {
+        refuse("cannot read " + name + ": " + std::strerror(errno));
+    }
+    return file;
+}
+
+// What the header alone refuses: nothing to convert, more names than
+// taxa, more columns than a script's xread line holds.
+void check_header(const Options& options, const Header& header, const std::vector<std::string>& names) {
     if (header.taxa < 1 && options.format != Format::script) {
         refuse("the script has no taxon: there is nothing to convert");
     }
     const std::int64_t taxa = header.taxa < 1 ? 0 : header.taxa;
-    if (static_cast<std::int64_t>(names.size()) > taxa) {
-        refuse(shown_path(options.names_path) + " has " + std::to_string(names.size()) +
-               " names, more than the " + std::to_string(taxa) + " taxa of the script" +
-               (static_cast<std::int64_t>(names.size()) == taxa + 1
-                    ? "; is its first line, " + shown(names.front()) + ", a header?"
-                    : ""));
+    const auto count = static_cast<std::int64_t>(names.size());
+    if (count > taxa) {
+        refuse(shown_path(options.names_path) + " has " + std::to_string(count) + " names, more than the " +
+               std::to_string(taxa) + " taxa of the script" +
+               (count == taxa + 1 ? "; is its first line, " + shown(names.front()) + ", a header?" : ""));
     }
-    const auto sites = static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1);
-    if (options.format == Format::script && sites > static_cast<std::uint64_t>(largest_dimension)) {
+    if (options.format == Format::script && options.all_patterns && 4 * header.sites > largest_dimension) {
         refuse("4 x " + std::to_string(header.sites) +
                " columns are more than the xread line of a script holds");
     }
+}
+
+// A label that a taxon keeps must be a name that every reader keeps too,
+// and none that the output has already.
+void check_kept_label(Names& taken, const Taxon& taxon) {
+    const std::string keeps =
+        taxon.where + ": taxon " + std::to_string(taxon.row) + " keeps its label " + shown(taxon.label);
+    if (const std::string problem = name_problem(taxon.label); !problem.empty()) {
+        refuse(keeps + ", which " + problem + " (--names gives it another)");
+    }
+    if (const std::string clash = taken.clash(taxon.label); !clash.empty()) {
+        refuse(keeps + ", " + clash);
+    }
+    taken.take(taxon.label, taxon.where);
+}
+
+}  // namespace
+
+void convert(const Options& options) {
+    const bool strict = options.format == Format::phylip_strict;
+    const std::vector<std::string> names =
+        options.names_path.empty() ? std::vector<std::string>{} : read_names(options.names_path, strict);
+    std::string input_name;
+    std::FILE* const file = open_script(options, input_name);
+    ScriptInput in(file, input_name);
+    const Header header = read_header(in, options.edited);
+    check_header(options, header, names);
     Names taken(strict);
     for (std::size_t i = 0; i < names.size(); ++i) {
         taken.take(names[i], shown_path(options.names_path) + " line " + std::to_string(i + 1));
     }
-    Output out;
-    write_header(out, options.format, header, sites);
-    for (std::int64_t taxon = 0; taxon < taxa; ++taxon) {
-        const std::string where = in.where();
-        const std::string label = read_label(in, header, taxon);
-        const bool named = taxon < static_cast<std::int64_t>(names.size());
-        const std::string& name = named ? names[static_cast<std::size_t>(taxon)] : label;
+    write_header(options.format, header,
+                 static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1));
+    for (int row = 0; row < header.taxa; ++row) {
+        Taxon taxon{row, in.where(), ""};
+        taxon.label = read_label(in, header, row);
+        const bool named = static_cast<std::size_t>(row) < names.size();
         if (!named) {
-            const std::string keeps =
-                where + ": taxon " + std::to_string(taxon) + " keeps its label " + shown(label);
-            if (const std::string problem = name_problem(label); !problem.empty()) {
-                refuse(keeps + ", which " + problem + " (--names gives it another)");
-            }
-            if (const std::string clash = taken.clash(label); !clash.empty()) {
-                refuse(keeps + ", " + clash);
-            }
-            taken.take(label, where);
+            check_kept_label(taken, taxon);
         }
-        write_name(out, options.format, name);
-        copy_row(in, out, options, header, static_cast<int>(taxon), where, label);
-        out.write(line_end);
+        write_name(options.format, named ? names[static_cast<std::size_t>(row)] : taxon.label);
+        copy_row(in, options, header, taxon);
+        write_out(line_end);
     }
     read_end(in, header);
-    write_end(out, options.format);
-    if (file != stdin) std::fclose(file);
-    out.finish();
+    write_end(options.format);
+    if (file != stdin) {
+        (void)std::fclose(file);
+    }
+    finish_output();
 }

@@ -21,7 +21,9 @@ constexpr std::uint64_t longest_tiled_run = 16384;
 const char* one_symbol(int symbol, std::size_t bytes) {
     static std::string pieces[4];
     std::string& piece = pieces[symbol];
-    if (piece.size() < bytes) piece.assign(bytes, symbols[symbol]);
+    if (piece.size() < bytes) {
+        piece.assign(bytes, symbols[symbol]);
+    }
     return piece.data();
 }
 
@@ -43,6 +45,9 @@ MatrixRow::MatrixRow(int taxa, int row)
     }
 }
 
+// (A column and a count swapped would hand out the wrong symbols, which the
+// tests' comparisons of whole rows catch.)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 const char* MatrixRow::piece_at(std::uint64_t from, std::uint64_t count, std::size_t& bytes) const {
     const std::uint64_t most = count < piece_bytes ? count : piece_bytes;
     if (block_ == 0) {
@@ -72,7 +77,9 @@ std::size_t first_non_base(const char* bytes, std::size_t count) {
         }
         if (other != 0) {
             for (std::size_t i = start; i < end; ++i) {
-                if (std::strchr("acgt", bytes[i]) == nullptr || bytes[i] == '\0') return i;
+                if (std::strchr("acgt", bytes[i]) == nullptr || bytes[i] == '\0') {
+                    return i;
+                }
             }
         }
     }

@@ -77,7 +77,10 @@ bool is_name_character(std::uint32_t code) {
            code == '_' || code == '-' || code == '.';
 }
 
-// Digits in upper case, as in U+00A0, or in lower case, as in \u00a0.
+// Digits in upper case, as in U+00A0, or in lower case, as in \u00a0. (A
+// value and a count of digits swapped would show in every message that the
+// tests compare.)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string hex(std::uint32_t value, int digits, bool upper = true) {
     const char* const symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string text;
@@ -117,7 +120,7 @@ std::string read_whole(const std::string& path) {
         text.append(buffer, got);
     }
     const int error = std::ferror(file) != 0 ? errno : 0;
-    std::fclose(file);
+    (void)std::fclose(file);
     if (error != 0) {
         refuse("cannot read the names file " + shown_path(path) + ": " + std::strerror(error));
     }
@@ -127,16 +130,8 @@ std::string read_whole(const std::string& path) {
     return text;
 }
 
-// The lines of a names file: one byte-order mark at its start dropped, each
-// line without its LF or CR LF.
-std::vector<std::string> lines_of(std::string text, const std::string& path) {
-    if (text.rfind("\xef\xbb\xbf", 0) == 0) {
-        text.erase(0, 3);
-    }
-    if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos) {
-        refuse("the names file " + shown_path(path) +
-               " has CR line ends alone, as on classic Mac OS: save it with LF or CR LF line ends");
-    }
+// The lines of a names file, each without its LF or CR LF.
+std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = text.find('\n', begin);
@@ -193,11 +188,15 @@ std::string name_problem(std::string_view name) {
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t start = at;
         const std::optional<std::uint32_t> code = decode(name, at);
-        if (code && is_name_character(*code)) continue;
+        if (code && is_name_character(*code)) {
+            continue;
+        }
         std::vector<std::string>& list = code ? characters : bytes;
         const std::string what =
             code ? described(*code) : "0x" + hex(static_cast<unsigned char>(name[start]), 2);
-        if (std::find(list.begin(), list.end(), what) != list.end()) continue;
+        if (std::find(list.begin(), list.end(), what) != list.end()) {
+            continue;
+        }
         if (list.size() < 3) {
             list.push_back(what);
         } else if (code) {
@@ -218,13 +217,24 @@ std::string name_problem(std::string_view name) {
 std::string folded(std::string_view name) {
     std::string text(name);
     for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
     }
     return text;
 }
 
 std::vector<std::string> read_names(const std::string& path, bool strict) {
-    const std::vector<std::string> lines = lines_of(read_whole(path), path);
+    std::string text = read_whole(path);
+    // One byte-order mark at the start, as spreadsheets write it.
+    if (text.rfind("\xef\xbb\xbf", 0) == 0) {
+        text.erase(0, 3);
+    }
+    if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos) {
+        refuse("the names file " + shown_path(path) +
+               " has CR line ends alone, as on classic Mac OS: save it with LF or CR LF line ends");
+    }
+    std::vector<std::string> lines = lines_of(text);
     std::vector<std::string> problems;
     bool characters = false;
     std::map<std::string, std::size_t> line_of;  // a folded name, or a folded cut, and its line
@@ -252,7 +262,9 @@ std::vector<std::string> read_names(const std::string& path, bool strict) {
                       std::to_string(strict_name_bytes) + " bytes, all of a name that strict PHYLIP keeps";
         }
         if (!problem.empty()) {
-            problems.push_back(shown_path(path) + " " + where + problem);
+            problems.push_back(shown_path(path));
+            problems.back() += " " + where;
+            problems.back() += problem;
         }
     }
     if (problems.empty()) {

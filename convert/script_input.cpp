@@ -37,7 +37,9 @@ bool ScriptInput::next_line(Line& line, std::size_t most) {
             line.text.assign(start, bytes < most ? bytes : most);
             line.ended = newline != nullptr;
             if (line.ended && !line.cut) {
-                if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+                if (!line.text.empty() && line.text.back() == '\r') {
+                    line.text.pop_back();
+                }
                 begin_ += bytes + 1;
                 ++line_;
             }
@@ -61,14 +63,20 @@ std::optional<std::string> ScriptInput::label(std::size_t most) {
                 begin_ += i + 1;
                 return text;
             }
-            if (start[i] == '\n') return std::nullopt;
+            if (start[i] == '\n') {
+                return std::nullopt;
+            }
         }
-        if (available > most || !fill()) return std::nullopt;
+        if (available > most || !fill()) {
+            return std::nullopt;
+        }
     }
 }
 
 bool ScriptInput::more(char& first) {
-    if (begin_ == end_ && !fill()) return false;
+    if (begin_ == end_ && !fill()) {
+        return false;
+    }
     first = buffer_[begin_];
     return true;
 }
