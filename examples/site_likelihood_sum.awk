@@ -3,19 +3,39 @@
 # (a line with the numbers of trees and of sites, then "Site_Lh" and one
 # log-likelihood per site), and checks the sum against 1/4.
 #
-#   awk -f site_likelihood_sum.awk patterns5.phy.sitelh
+#   awk -v taxa=5 -f site_likelihood_sum.awk patterns5.phy.sitelh
 #
 # The columns of a sitepatterns script are every pattern whose first taxon
 # is a, each once, so on any tree, under any model whose base frequencies
-# are equal, their probabilities add up to P(first taxon = a) = 1/4. The
-# log-likelihoods are printed to a few digits; the sum must be 1/4 within
-# what those digits allow, which it prints beside the sum. Anything else is
-# a message and status 1.
+# are equal, their probabilities add up to P(first taxon = a) = 1/4. There
+# are 4^(N-1) of them for N taxa: a power of four, and with -v taxa=N that
+# very one. The log-likelihoods are printed to a few digits; the sum must
+# be 1/4 within what those digits allow, which it prints beside the sum.
+# Each value must be a finite log-likelihood, 0 or less (so that their sum
+# is finite too), and what its digits allow finite. Lines may end in CR LF. Anything else
+# is a message and status 1.
 
 function fail(message) {
     printf "site_likelihood_sum.awk: %s\n", message > "/dev/stderr"
     failed = 1
     exit 1
+}
+
+# Whether the text of a number is one that every awk reads as the same
+# finite number: decimal digits, at most 15 of them before the point, and
+# an exponent of at most 290 either way. (What the awks make of a number
+# beyond a double, infinity or 0, and of comparisons with it, differs.)
+function finite_number(text,    exponent) {
+    if (text !~ /^-?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/) return 0
+    if (match(text, /[0-9]+/) && RLENGTH > 15) return 0
+    exponent = 0
+    if (match(text, /[eE][-+]?[0-9]+$/)) exponent = substr(text, RSTART + 1) + 0
+    return exponent >= -290 && exponent <= 290
+}
+
+# e^x, and 0 where a double has only 0 for it: no awk warns or fails then.
+function exp_or_0(x) {
+    return x < -700 ? 0 : exp(x)
 }
 
 # Half a unit in the last printed place of a number such as -4.26254 or
@@ -31,9 +51,20 @@ function half_unit(text,    mantissa, exponent, decimals) {
     return 0.5 * 10 ^ (exponent - decimals)
 }
 
+{
+    sub(/\r$/, "")
+}
+
 NR == 1 {
     if (NF != 2 || $1 != 1 || $2 !~ /^[0-9]+$/) fail("line 1: not the numbers of trees (1) and of sites")
     sites = $2 + 0
+    if (taxa != "") {
+        if (taxa !~ /^[0-9]+$/ || taxa < 1 || taxa > 16) fail("-v taxa=" taxa ": not a count of 1 to 16 taxa")
+        expected = 4 ^ (taxa - 1)
+        if (sites != expected) fail("line 1: " sites " sites, where the script of " taxa " taxa has " expected)
+    }
+    for (power = 1; power < sites; power *= 4) {}
+    if (sites != power) fail("line 1: " sites " sites, which is not a power of four, as the columns of a script are")
     next
 }
 
@@ -41,10 +72,16 @@ $1 == "Site_Lh" {
     if (seen++) fail("line " NR ": the likelihoods of a second tree")
     if (NF - 1 != sites) fail("line " NR ": " (NF - 1) " sites, where line 1 says " sites)
     for (i = 2; i <= NF; i++) {
-        if ($i !~ /^-?[0-9.]+([eE][-+]?[0-9]+)?$/) fail("line " NR ": \"" $i "\" is not a log-likelihood")
-        p = exp($i)
+        value = $i + 0
+        if (!finite_number($i) || value > 0) fail("line " NR ": \"" $i "\" is not a finite log-likelihood, 0 or less")
+        p = exp_or_0(value)
         sum += p
-        allowed += p * (exp(half_unit($i)) - 1)
+        # The likelihood that the last printed digit allows, less p, and
+        # not p * (exp(half) - 1): a value of few digits far below 0 has a
+        # large half unit, and p is 0 there.
+        upper = value + half_unit($i)
+        if (upper > 700) fail("what the printed digits allow is not a finite number")
+        allowed += exp_or_0(upper) - p
     }
 }
 

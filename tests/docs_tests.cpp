@@ -138,7 +138,7 @@ struct Transcript {
 
 // The blocks of a document that hold transcripts, each a test of its own:
 // its commands run one after another in a fresh folder, by bash, with the
-// built program first on PATH and the source's examples/ and .ci/ there.
+// built programs first on PATH and the source's examples/ and .ci/ there.
 struct Block {
     std::string document;  // the file name, from the source folder
     int number;            // of the blocks of transcripts in the document, from 1
@@ -221,12 +221,15 @@ TEST_P(Transcripts, AreWhatTheCommandsPrint) {
         std::filesystem::create_directory_symlink(SITEPATTERNS_SOURCE_DIR "/" + std::string(folder),
                                                   scratch.path() + "/" + folder);
     }
-    const std::string program = SITEPATTERNS_PROGRAM;
+    // The two built programs first on PATH.
+    std::string path;
+    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
+        path += program.substr(0, program.rfind('/')) + ":";
+    }
     const char* const inherited = std::getenv("PATH");
     RunOptions options;
     options.directory = scratch.path();
-    options.environment = {"PATH=" + program.substr(0, program.rfind('/')) +
-                           (inherited != nullptr ? std::string(":") + inherited : "")};
+    options.environment = {"PATH=" + path + (inherited != nullptr ? inherited : "")};
     for (const Transcript& transcript : block.transcripts) {
         const RunResult run = run_command({"bash", "-c", "exec 2>&1\n" + transcript.command}, options);
         EXPECT_EQ(run.out, transcript.shown) << block.document << ": " << transcript.command;
@@ -279,15 +282,18 @@ TEST(Docs, ManualPageExampleIsTheScriptForTwoTaxa) {
     EXPECT_NE(section.find(std::to_string(script.size()) + " bytes"), std::string::npos) << section;
 }
 
-// The one version, from the build: in the manual page's header, in the
+// The one version, from the build: in the manual pages' headers, in the
 // README, in every package's file name that the documents give, at the top
 // of the package's Debian changelog, and as the newest section of the
 // changelog, with its date.
 TEST(Docs, TheVersionIsTheSameEverywhere) {
     const std::string version = SITEPATTERNS_VERSION;
     ASSERT_EQ(run_program({"--version"}).out, "sitepatterns " + version + "\n");
-    const std::string header = lines_of(read_file(SITEPATTERNS_MAN_PAGE)).at(0);
-    EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos) << header;
+    ASSERT_EQ(run_command({SITEPATTERNS_CONVERT, "--version"}).out, "sitepatterns-convert " + version + "\n");
+    for (const std::string page : {SITEPATTERNS_MAN_PAGE, SITEPATTERNS_CONVERT_MAN_PAGE}) {
+        const std::string header = lines_of(read_file(page)).at(0);
+        EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos) << page << ": " << header;
+    }
     EXPECT_NE(read_file(readme_path).find("    $ sitepatterns --version\n    sitepatterns " + version + "\n"),
               std::string::npos)
         << "the README's --version transcript";

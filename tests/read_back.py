@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Runs the conversion programs in examples/ on the program's scripts for
-several taxon counts and reads what they write back with Biopython's
-Bio.AlignIO, a reader of PHYLIP and FASTA that is not this project's: the
-number of sequences and of columns, the names, and that every column is a
-distinct pattern (with "a" in the first taxon, except for all_patterns.awk,
-whose 4^N columns are every pattern).
+"""Converts the program's scripts for several taxon counts into every
+format and reads what the converter writes back with Biopython's
+Bio.AlignIO, a reader of PHYLIP, FASTA and NEXUS that is not this
+project's: the number of sequences and of columns, the names (the
+program's labels, and names with every punctuation mark that a name may
+hold), and that the columns are distinct patterns in lexicographic order
+(with "a" in the first taxon, but for all the patterns, which are every
+pattern). Bio.Phylo reads a Newick tree of the same names.
 
-    read_back.py PROGRAM EXAMPLES
+    read_back.py PROGRAM CONVERT
 
 When this Python has no Biopython, the script runs itself again with the
 first Python 3 that has it: SITEPATTERNS_PYTHON if it is set, then each
@@ -14,6 +16,7 @@ python3 on PATH, then /usr/bin/python3 (for which Debian's
 python3-biopython is). Exits 77 (skipped) when none has it, unless
 SITEPATTERNS_REQUIRE_BIOPYTHON is set: then that is a failure.
 """
+import io
 import os
 import shutil
 import subprocess
@@ -22,6 +25,9 @@ import tempfile
 
 COUNTS = (1, 2, 3, 6, 8)
 ENVIRONMENT_MARK = "SITEPATTERNS_READ_BACK_PYTHON"
+# Names of at most 10 bytes, so that strict PHYLIP keeps them whole, with
+# each of the marks _ - . that a name may hold.
+NAMES = ["Homo_sap", "Pan-pan", "G.gorilla", "Pongo_ab", "Hylo-lar", "Mac.mul", "Sym_syn", "No-leu.8"]
 
 
 def pythons():
@@ -44,17 +50,18 @@ def pythons():
 
 
 def with_biopython():
-    """Returns Bio.AlignIO, or runs this script with a Python that has it,
-    or exits: skipped (77), or failed where Biopython is required."""
+    """Returns Bio.AlignIO and Bio.Phylo, or runs this script with a Python
+    that has them, or exits: skipped (77), or failed where Biopython is
+    required."""
     try:
-        from Bio import AlignIO  # pylint: disable=import-outside-toplevel
-        return AlignIO
+        from Bio import AlignIO, Phylo  # pylint: disable=import-outside-toplevel
+        return AlignIO, Phylo
     except ImportError:
         pass
     tried = pythons()
     if not os.environ.get(ENVIRONMENT_MARK):
         for python in tried[1:]:
-            check = subprocess.run([python, "-c", "import Bio.AlignIO"], capture_output=True, check=False)
+            check = subprocess.run([python, "-c", "import Bio.AlignIO, Bio.Phylo"], capture_output=True, check=False)
             if check.returncode == 0:
                 print(f"note: {sys.executable} has no Biopython; running with {python}", flush=True)
                 os.execve(python, [python, os.path.abspath(__file__)] + sys.argv[1:],
@@ -72,22 +79,20 @@ def with_biopython():
 def pipeline(commands, cwd):
     """Runs commands as a pipeline; (standard output, [(command, status, standard error)])."""
     processes = []
-    errors = []
     previous = None
     for command in commands:
-        error = tempfile.TemporaryFile(dir=cwd)
-        process = subprocess.Popen(command, cwd=cwd, stdin=previous, stdout=subprocess.PIPE, stderr=error)
+        process = subprocess.Popen(command, cwd=cwd, stdin=previous, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if previous is not None:
             previous.close()
         previous = process.stdout
-        processes.append((command, process, error))
+        processes.append((command, process))
     out = previous.read()
     previous.close()
-    for command, process, error in processes:
+    errors = []
+    for command, process in processes:
+        error = process.stderr.read().decode(errors="replace").strip()
         process.wait()
-        error.seek(0)
-        errors.append((command, process.returncode, error.read().decode(errors="replace").strip()))
-        error.close()
+        errors.append((command, process.returncode, error))
     return out, errors
 
 
@@ -101,49 +106,40 @@ def check(alignment, taxa, names, every_pattern, where):
     ids = [record.id for record in alignment]
     if ids != names:
         problems.append(f"names {ids[:3]}..., not {names[:3]}...")
-    rows = [str(record.seq) for record in alignment]
+    rows = [str(record.seq).lower() for record in alignment]
     if rows and not every_pattern and set(rows[0]) != {"a"}:
         problems.append("the first taxon is not all a")
     if any(set(row) - set("acgt") for row in rows):
         problems.append("a symbol other than a, c, g, t")
-    if len(set(zip(*rows))) != sites:
+    columns = list(zip(*rows))
+    if len(set(columns)) != sites:
         problems.append("columns that are not distinct")
+    if columns != sorted(columns):
+        problems.append("columns out of lexicographic order")
     return [f"{where}: {problem}" for problem in problems]
 
 
 def main():
-    program, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    program, convert = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     # The scratch folders go where TMPDIR says, or into /tmp: not into
     # whatever other folder tempfile would take when that one fails.
     folder = os.environ.get("TMPDIR") or "/tmp"
-    if shutil.which("awk") is None:
-        print("FAIL no awk on PATH, which the conversions are programs of")
-        return 1
-    align_io = with_biopython()
+    align_io, phylo = with_biopython()
 
-    def awk(conversion, *options):
-        return ["awk", *options, "-f", os.path.join(examples, "read_script.awk"), "-f",
-                os.path.join(examples, conversion)]
-
-    # (what, conversions after the program, the format Bio.AlignIO reads, named, every pattern)
-    forms = [
-        ("relaxed PHYLIP", [awk("to_phylip.awk")], "phylip-relaxed", False, False),
-        ("strict PHYLIP", [awk("to_strict_phylip.awk")], "phylip", False, False),
-        ("FASTA", [awk("to_fasta.awk")], "fasta", False, False),
-        ("renamed, relaxed PHYLIP", [awk("rename_taxa.awk", "-v", "names=names.txt"), awk("to_phylip.awk")],
-         "phylip-relaxed", True, False),
-        ("renamed, strict PHYLIP", [awk("rename_taxa.awk", "-v", "names=names.txt"), awk("to_strict_phylip.awk")],
-         "phylip", True, False),
-        ("renamed, FASTA", [awk("rename_taxa.awk", "-v", "names=names.txt"), awk("to_fasta.awk")], "fasta", True,
-         False),
-        ("all patterns, relaxed PHYLIP", [awk("all_patterns.awk"), awk("to_phylip.awk")], "phylip-relaxed", False,
-         True),
-    ]
+    # (what, converter arguments, the format Bio.AlignIO reads, named, every pattern)
+    forms = []
+    for named in (False, True):
+        for fmt, reader in (("phylip-relaxed", "phylip-relaxed"), ("phylip-strict", "phylip"), ("fasta", "fasta"),
+                            ("nexus", "nexus")):
+            forms.append((fmt, [fmt], reader, named, False))
+        forms.append(("the script again, then FASTA", ["script"], "fasta", named, False))
+        forms.append(("all patterns, relaxed PHYLIP", ["phylip-relaxed", "--all-patterns"], "phylip-relaxed", named,
+                      True))
     failures = []
-    for what, conversions, form, named, every_pattern in forms:
+    for what, arguments, form, named, every_pattern in forms:
         for taxa in COUNTS:
-            names = [f"taxon_{i + 1}" for i in range(taxa)] if named else [f"Tax{i}" for i in range(taxa)]
-            where = f"{what}, {taxa} {'taxon' if taxa == 1 else 'taxa'}"
+            names = NAMES[:taxa] if named else [f"Tax{i}" for i in range(taxa)]
+            where = f"{what}{', named' if named else ''}, {taxa} {'taxon' if taxa == 1 else 'taxa'}"
             try:
                 scratch = tempfile.mkdtemp(prefix="sitepatterns-read-back-", dir=folder)
             except OSError as error:
@@ -151,31 +147,36 @@ def main():
                 return 1
             try:
                 with open(os.path.join(scratch, "names.txt"), "w", encoding="ascii") as out:
-                    out.write("".join(name + "\n" for name in names))
+                    out.write("".join(name + "\n" for name in names) if named else "")
             except OSError as error:
                 shutil.rmtree(scratch)
                 print(f"FAIL cannot write in the scratch folder {scratch}: {error.strerror}")
                 return 1
+            commands = [[program, str(taxa)], [convert, *arguments, "--names", "names.txt"]]
+            if arguments == ["script"]:
+                commands.append([convert, "fasta"])
+            out, statuses = pipeline(commands, scratch)
+            shutil.rmtree(scratch)
+            failed = [f"{' '.join(c)}: status {s}: {e}" for c, s, e in statuses if s != 0 or e]
+            if failed:
+                failures += [f"{where}: {line}" for line in failed]
+                continue
             try:
-                out, statuses = pipeline([[program, str(taxa)]] + conversions, scratch)
-                failed = [f"{' '.join(c)}: status {s}: {e}" for c, s, e in statuses if s != 0 or e]
-                if failed:
-                    failures += [f"{where}: {line}" for line in failed]
-                    continue
-                path = os.path.join(scratch, "converted")
-                with open(path, "wb") as converted:
-                    converted.write(out)
-                try:
-                    alignment = align_io.read(path, form)
-                except ValueError as error:
-                    failures.append(f"{where}: Bio.AlignIO cannot read it as {form}: {error}")
-                    continue
-                problems = check(alignment, taxa, names, every_pattern, where)
-                failures += problems
-                if not problems:
-                    print(f"ok   {where}: {len(alignment)} sequences, {alignment.get_alignment_length()} columns")
-            finally:
-                shutil.rmtree(scratch)
+                alignment = align_io.read(io.StringIO(out.decode("ascii")), form)
+            except Exception as error:  # pylint: disable=broad-except; Bio.Nexus raises its own
+                failures.append(f"{where}: Bio.AlignIO cannot read it as {form}: {error}")
+                continue
+            problems = check(alignment, taxa, names, every_pattern, where)
+            failures += problems
+            if not problems:
+                print(f"ok   {where}: {len(alignment)} sequences, {alignment.get_alignment_length()} columns")
+    # A tree of the same names, as a user writes it for a likelihood program.
+    tree = phylo.read(io.StringIO("(" + ",".join(f"{name}:0.1" for name in NAMES) + ");"), "newick")
+    tips = [clade.name for clade in tree.get_terminals()]
+    if tips != NAMES:
+        failures.append(f"Bio.Phylo reads the names of a Newick tree as {tips}, not {NAMES}")
+    else:
+        print(f"ok   a Newick tree of {len(NAMES)} names, read by Bio.Phylo")
     for failure in failures:
         print(f"FAIL {failure}")
     print(f"{len(failures)} failed")
