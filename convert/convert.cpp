@@ -49,7 +49,10 @@ void finish_output() {
         write_failed(errno);
     }
     if (std::fclose(stdout) != 0) {
-        write_failed(errno);
+        // Only where the system reports a write's failure late, at the
+        // close (a network file system's deferred write, say): no test here
+        // can make a close fail after its flush has succeeded.
+        write_failed(errno);  // GCOVR_EXCL_LINE
     }
 }
 

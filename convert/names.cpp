@@ -270,8 +270,8 @@ std::vector<std::string> read_names(const std::string& path, bool strict) {
     if (problems.empty()) {
         return lines;
     }
-    std::vector<std::string> told(problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                           problems.size(), reported_lines)));
+    const auto told_lines = static_cast<std::ptrdiff_t>(std::min(problems.size(), reported_lines));
+    std::vector<std::string> told(problems.begin(), problems.begin() + told_lines);
     if (problems.size() > reported_lines) {
         told.push_back(shown_path(path) + ": " + std::to_string(problems.size() - reported_lines) +
                        " more lines that cannot be names");

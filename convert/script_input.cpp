@@ -22,6 +22,7 @@ bool ScriptInput::fill() {
                std::strerror(errno));
     }
     end_ += got;
+    at_end_ = got == 0;
     return got > 0;
 }
 

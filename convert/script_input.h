@@ -48,7 +48,7 @@ public:
 
 private:
     // Moves what is not read yet to the front of the buffer and reads on:
-    // false when nothing more came.
+    // false, and at_end_ set, when nothing more came.
     bool fill();
 
     std::FILE* file_;
@@ -57,6 +57,7 @@ private:
     std::size_t begin_ = 0;           // the first byte not read yet
     std::size_t end_ = 0;             // past the last byte in the buffer
     std::uint64_t line_ = 1;
+    bool at_end_ = false;  // a read found the end of the input
 };
 
 template <class Take>
@@ -82,16 +83,11 @@ std::uint64_t ScriptInput::row(Take&& take, bool& ended) {
             return handed;
         }
         // A CR at the end of what is here may be half of a CR LF: it waits
-        // for what follows it, unless nothing does.
-        if (cr_before_end) {
+        // for what follows it, unless nothing can.
+        if (cr_before_end && !at_end_) {
             --bytes;
             if (bytes == 0) {
-                if (!fill()) {
-                    take(buffer_.get() + begin_, 1);
-                    ++begin_;
-                    ended = false;
-                    return handed + 1;
-                }
+                fill();
                 continue;
             }
         }

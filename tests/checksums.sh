@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # For 12, 13 and 14 taxa: the program's script is byte for byte the streaming
-# reference's, and its sha256 is the one the README gives.
-#   checksums.sh PROGRAM REFERENCE README
+# reference's, and its sha256 is the one the README gives. And the converter
+# at that size: the script of 14 taxa again is the script, and all the
+# patterns of 12 taxa are the rows of 13 but the first.
+#   checksums.sh PROGRAM REFERENCE README CONVERT
 set -u -o pipefail
 program=$1
 reference=$2
 readme=$3
+convert=$4
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
 for taxa in 12 13 14; do
@@ -20,4 +23,21 @@ for taxa in 12 13 14; do
         pass "$taxa taxa: $got"
     fi
 done
+if difference=$(cmp <("$program" 14 | "$convert" script) <("$program" 14) 2>&1); then
+    pass "14 taxa, converted to the script again: the same script"
+else
+    fail "14 taxa, converted to the script again: $difference"
+fi
+# The rows of 13 taxa but the first, named Tax0 to Tax11, under the xread
+# line of 12.
+renames=(-e '3s/ 13$/ 12/' -e 4d)
+for taxon in $(seq 1 12); do
+    renames+=(-e "$((taxon + 4))s/^Tax$taxon /Tax$((taxon - 1)) /")
+done
+if difference=$(cmp <("$program" 12 | "$convert" script --all-patterns) <("$program" 13 | sed "${renames[@]}") 2>&1)
+then
+    pass "12 taxa, all the patterns: the rows of 13 taxa but the first"
+else
+    fail "12 taxa, all the patterns: $difference"
+fi
 finish

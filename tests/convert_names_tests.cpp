@@ -47,6 +47,7 @@ TEST(ConvertNames, ARefusedCharacterIsNamedByItsCodePoint) {
         // surrogate, a code point past U+10FFFF, and bytes never in UTF-8.
         {"l\x92hoesti", "holds the byte 0x92, which is not UTF-8"},
         {"a\x80", "holds the byte 0x80, which is not UTF-8"},
+        {"a\xc3z", "holds the byte 0xC3, which is not UTF-8"},
         {"a\xe2\x80", "holds the bytes 0xE2 and 0x80, which are not UTF-8"},
         {"a\xc0\xaf", "holds the bytes 0xC0 and 0xAF, which are not UTF-8"},
         {"a\xed\xa0\x80", "holds the bytes 0xED, 0xA0 and 0x80, which are not UTF-8"},
@@ -73,6 +74,15 @@ TEST(ConvertNames, AMessageShowsANameOnOneLineWithEveryCharacterVisible) {
     for (const Case& c : cases) {
         EXPECT_EQ(shown(c.text), c.shown);
     }
+}
+
+TEST(ConvertNames, APathIsShownAsItIsUnlessItHoldsAControlOrBytesThatAreNotUTF8) {
+    EXPECT_EQ(shown_path("names.txt"), "names.txt");
+    EXPECT_EQ(shown_path("dir with spaces \u00e9 'q' $x/names.txt"),
+              "dir with spaces \u00e9 'q' $x/names.txt");
+    EXPECT_EQ(shown_path("no\tsuch.txt"), "\"no\\u0009such.txt\"");
+    EXPECT_EQ(shown_path("l\x92hoesti.txt"), "\"l\\x92hoesti.txt\"");
+    EXPECT_EQ(shown_path("a\u0085b"), "\"a\\u0085b\"");
 }
 
 TEST(ConvertNames, LetterCaseIsFoldedForASCIIAlone) {

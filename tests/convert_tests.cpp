@@ -231,6 +231,68 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
     });
 }
 
+// At 11 taxa a row is 1 MiB, the piece that the converter reads, checks and
+// writes at a time, and rows of long runs and of short ones both take
+// several pieces: the script again is the script, and all the patterns of
+// 10 taxa are the rows of 11 but the first. A row wrong deep inside is
+// named by its column.
+TEST(Convert, LargeScriptsInPieces) {
+    const std::string eleven = reference_script(11);
+    std::string all_ten = "nstates dna;\nmxram 1300; \nxread 1048576 10\n";
+    for (int row = 1; row < 11; ++row)
+        all_ten += "Tax" + std::to_string(row - 1) + " " + reference_row(11, row) + "\n";
+    run_cases({
+        {"11 taxa, the script again", eleven, {"script"}, {}, eleven, "", 0},
+        {"10 taxa, all the patterns",
+         reference_script(10),
+         {"script", "--all-patterns"},
+         {},
+         all_ten + ";proc/;\n",
+         "",
+         0},
+    });
+    std::string wrong = eleven;
+    const std::size_t row_three = wrong.find("\nTax3 ") + 6;
+    const char expected = wrong[row_three + 700001];
+    wrong[row_three + 700001] = expected == 'a' ? 'c' : 'a';
+    RunOptions options;
+    options.input = wrong;
+    const RunResult run = run_command({converter, "script"}, options);
+    EXPECT_EQ(run.err, message + "line 7: the row of taxon 3, \"Tax3\", holds \"" +
+                           wrong[row_three + 700001] +
+                           "\" at column 700002, where the matrix of 11 taxa has \"" + expected +
+                           "\" (--edited takes rows that are not the matrix)\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// A CR LF line end read in two pieces: rows that end on each side of the
+// edges of the reader's pieces of 1 MiB, at the first edge and the second.
+TEST(Convert, ACrLfAcrossTheReadersPieces) {
+    for (const std::size_t edge : {std::size_t{1} << 20, std::size_t{2} << 20}) {
+        for (std::size_t before = 0; before < 4; ++before) {
+            // The row's CR stands `before` bytes before the edge.
+            const std::string head = "nstates dna;\r\nmxram 1300; \r\nxread 1234567 1\r\nTax0 ";
+            const std::size_t sites = edge - 1 - before - head.size();
+            std::string script = head;
+            script.replace(script.find("1234567"), 7, std::to_string(sites));
+            script += std::string(sites, 'a') + "\r\n;proc/;\r\n";
+            RunOptions options;
+            options.input = script;
+            const RunResult run = run_command({converter, "fasta", "--edited"}, options);
+            EXPECT_EQ(run.err, "") << edge << ", " << before;
+            EXPECT_TRUE(run.out == ">Tax0\n" + std::string(sites, 'a') + "\n") << edge << ", " << before;
+        }
+    }
+    // A CR at the very end of the input, where no LF can follow it.
+    RunOptions options;
+    options.input = "nstates dna;\nmxram 1300; \nxread 4 1\nTax0 aaa\r";
+    const RunResult run = run_command({converter, "fasta", "--edited"}, options);
+    EXPECT_EQ(run.err,
+              message +
+                  "line 4: the row of taxon 0, \"Tax0\", holds \"\\u000d\" at column 4, which is not "
+                  "a, c, g or t\n");
+}
+
 TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
     const std::string two = reference_script(2);
     const std::string three = reference_script(3);
@@ -377,6 +439,48 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {},
          "",
          message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"an xread line of a word alone",
+         "nstates dna;\nmxram 1300; \nxrea\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"a dimension that is not a number",
+         "nstates dna;\nmxram 1300; \nxread 4x 2\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"a dimension of 11 digits",
+         "nstates dna;\nmxram 1300; \nxread 10000000000 2\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"a dimension beyond 32 bits",
+         "nstates dna;\nmxram 1300; \nxread 4294967296 2\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"not the closing line",
+         first_lines(two, 5) + ";proc;\n",
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n>Tax1\nacgt\n",
+         message + "line 6: not the closing line ;proc/;\n",
+         1},
+        {"a folder as the script",
+         "",
+         {"fasta", "FOLDER"},
+         {},
+         "",
+         message + "cannot read FOLDER: Is a directory\n",
          1},
         {"dimensions that are not the matrix's",
          "nstates dna;\nmxram 1300; \nxread 15 3\n",
@@ -576,6 +680,13 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          "",
          message + "cannot read the names file FOLDER: Is a directory\n",
          1},
+        {"a names file larger than any",
+         two,
+         {"fasta", "--names", "NAMES"},
+         std::string(17u << 20, 'a'),
+         "",
+         message + "the names file NAMES is larger than 16 MiB: it is not a names file\n",
+         1},
         {"a names file that is not there",
          two,
          {"fasta", "--names", "NAMES"},
@@ -666,7 +777,7 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
 // A full disk, a closed standard output, a pipe whose reader is gone: each
 // a message with the system's reason and status 1, or SIGPIPE as for any
 // filter. 3 taxa fit the stream's buffer and fail at the flush; 10 taxa
-// fail in a row's write.
+// fail in a row's write; --help and --version at their flush.
 TEST(Convert, ReportsAFailedWrite) {
     struct Case {
         const char* sink;
@@ -685,24 +796,52 @@ TEST(Convert, ReportsAFailedWrite) {
             std::cerr << "note: no writable " << c.stdout_path << " on this system, that case is skipped\n";
             continue;
         }
-        for (const int taxa : {3, 10}) {
-            RunOptions options;
-            options.input = reference_script(taxa);
-            options.stdout_path = c.stdout_path;
-            options.stdout_closed = c.closed;
-            options.stdout_to_closed_pipe = c.closed_pipe;
-            options.ignore_sigpipe = c.ignore_sigpipe;
-            const RunResult run = run_command({converter, "fasta"}, options);
+        RunOptions options;
+        options.stdout_path = c.stdout_path;
+        options.stdout_closed = c.closed;
+        options.stdout_to_closed_pipe = c.closed_pipe;
+        options.ignore_sigpipe = c.ignore_sigpipe;
+        const std::vector<std::vector<std::string>> commands = {{converter, "fasta"},
+                                                                {converter, "fasta", "TEN"},
+                                                                {converter, "--help"},
+                                                                {converter, "--version"}};
+        for (const std::vector<std::string>& command : commands) {
+            const Scratch scratch;
+            std::vector<std::string> args = command;
+            if (args.back() == "TEN") {
+                args.back() = scratch.write("ten.run", reference_script(10));
+            }
+            options.input = reference_script(3);
+            const RunResult run = run_command(args, options);
+            const std::string what = std::string(c.sink) + ", " + command.back();
             if (c.error == 0) {
-                EXPECT_EQ(run.signal, SIGPIPE) << c.sink << ", " << taxa;
+                EXPECT_EQ(run.signal, SIGPIPE) << what;
                 continue;
             }
-            EXPECT_EQ(run.exit_status, 1) << c.sink << ", " << taxa;
-            EXPECT_EQ(run.err, message + "write error: " + std::strerror(c.error) + "\n")
-                << c.sink << ", " << taxa;
+            EXPECT_EQ(run.exit_status, 1) << what;
+            EXPECT_EQ(run.err, message + "write error: " + std::strerror(c.error) + "\n") << what;
         }
     }
 }
+
+#ifdef SITEPATTERNS_FAIL_MALLOC_LIBRARY
+// Without memory for the piece it reads in, the converter says so, with
+// status 1. The loader splits LD_PRELOAD at spaces and colons, which a
+// build path may hold: the converter starts in the library's folder, and
+// the library is named from there.
+TEST(Convert, ReportsRunningOutOfMemory) {
+    const std::string library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
+    RunOptions options;
+    options.directory = library.substr(0, library.rfind('/'));
+    options.environment = {"LD_PRELOAD=./" + library.substr(library.rfind('/') + 1),
+                           "SITEPATTERNS_FAIL_MALLOC=" + std::to_string(1u << 20)};
+    options.input = reference_script(2);
+    const RunResult run = run_command({converter, "fasta"}, options);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, message + "out of memory\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+#endif
 
 // A names file that its owner alone may read; root reads it all the same.
 TEST(Convert, RefusesANamesFileItMayNotRead) {
