@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,43 +150,6 @@ struct Taxon {
     int row;
     std::string where;
     std::string label;
-};
-
-// The names the output gives the taxa so far, without letter case, and
-// where each came from; with strict PHYLIP, their first 10 bytes too.
-class Names {
-public:
-    explicit Names(bool strict) : strict_(strict) {}
-
-    // Why this name cannot be taken as well, or "" when it can.
-    std::string clash(const std::string& name) const {
-        if (const auto found = whole_.find(folded(name)); found != whole_.end()) {
-            return found->second.name == name
-                       ? "which " + found->second.where + " has too"
-                       : "which differs from " + shown(found->second.name) + " of " + found->second.where +
-                             " only in letter case, which NEXUS readers do not tell apart";
-        }
-        if (const auto found = cuts_.find(cut(name)); strict_ && found != cuts_.end()) {
-            return "which begins with the same " + std::to_string(strict_name_bytes) + " bytes as " +
-                   shown(found->second.name) + " of " + found->second.where +
-                   ", all of a name that strict PHYLIP keeps";
-        }
-        return "";
-    }
-    void take(const std::string& name, std::string where) {
-        whole_.emplace(folded(name), Taken{name, where});
-        cuts_.emplace(cut(name), Taken{name, std::move(where)});
-    }
-
-private:
-    struct Taken {
-        std::string name;
-        std::string where;
-    };
-    static std::string cut(const std::string& name) { return folded(name.substr(0, strict_name_bytes)); }
-    bool strict_;
-    std::map<std::string, Taken> whole_;
-    std::map<std::string, Taken> cuts_;
 };
 
 void write_header(Format format, const Header& header, std::uint64_t sites) {
@@ -425,14 +387,14 @@ void check_header(const Options& options, const Header& header, const std::vecto
 
 // A label that a taxon keeps must be a name that every reader keeps too,
 // and none that the output has already.
-void check_kept_label(Names& taken, const Taxon& taxon) {
+void check_kept_label(TakenNames& taken, const Taxon& taxon) {
     const std::string keeps =
         taxon.where + ": taxon " + std::to_string(taxon.row) + " keeps its label " + shown(taxon.label);
     if (const std::string problem = name_problem(taxon.label); !problem.empty()) {
         refuse(keeps + ", which " + problem + " (--names gives it another)");
     }
     if (const std::string clash = taken.clash(taxon.label); !clash.empty()) {
-        refuse(keeps + ", " + clash);
+        refuse(keeps + ", which " + clash);
     }
     taken.take(taxon.label, taxon.where);
 }
@@ -448,7 +410,7 @@ void convert(const Options& options) {
     ScriptInput in(file, input_name);
     const Header header = read_header(in, options.edited);
     check_header(options, header, names);
-    Names taken(strict);
+    TakenNames taken(strict);
     for (std::size_t i = 0; i < names.size(); ++i) {
         taken.take(names[i], shown_path(options.names_path) + " line " + std::to_string(i + 1));
     }

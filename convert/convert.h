@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,26 @@ std::string name_problem(std::string_view name);
 
 // A name without letter case (ASCII), as NEXUS readers compare names.
 std::string folded(std::string_view name);
+
+// The names that the output gives the taxa, without letter case, and where
+// each came from; for strict PHYLIP, their first 10 bytes too.
+class TakenNames {
+public:
+    explicit TakenNames(bool strict) : strict_(strict) {}
+    // How this name clashes with one taken before ("is on line 1 too"), or
+    // "" when it does not.
+    std::string clash(const std::string& name) const;
+    void take(const std::string& name, const std::string& where);
+
+private:
+    struct Taken {
+        std::string name;
+        std::string where;
+    };
+    bool strict_;
+    std::map<std::string, Taken> whole_;
+    std::map<std::string, Taken> cuts_;
+};
 
 // The names of a names file, one a line, the first for the first taxon.
 // Every line that cannot be a name is refused, all of them in one

@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -224,6 +223,27 @@ std::string folded(std::string_view name) {
     return text;
 }
 
+std::string TakenNames::clash(const std::string& name) const {
+    if (const auto found = whole_.find(folded(name)); found != whole_.end()) {
+        return found->second.name == name
+                   ? "is on " + found->second.where + " too"
+                   : "differs from " + shown(found->second.name) + " on " + found->second.where +
+                         " only in letter case, which NEXUS readers do not tell apart";
+    }
+    if (const auto found = cuts_.find(folded(name.substr(0, strict_name_bytes)));
+        strict_ && found != cuts_.end()) {
+        return "begins with the same " + std::to_string(strict_name_bytes) + " bytes as " +
+               shown(found->second.name) + " on " + found->second.where +
+               ", all of a name that strict PHYLIP keeps";
+    }
+    return "";
+}
+
+void TakenNames::take(const std::string& name, const std::string& where) {
+    whole_.emplace(folded(name), Taken{name, where});
+    cuts_.emplace(folded(name.substr(0, strict_name_bytes)), Taken{name, where});
+}
+
 std::vector<std::string> read_names(const std::string& path, bool strict) {
     std::string text = read_whole(path);
     // One byte-order mark at the start, as spreadsheets write it.
@@ -237,33 +257,24 @@ std::vector<std::string> read_names(const std::string& path, bool strict) {
     std::vector<std::string> lines = lines_of(text);
     std::vector<std::string> problems;
     bool characters = false;
-    std::map<std::string, std::size_t> line_of;  // a folded name, or a folded cut, and its line
-    std::map<std::string, std::size_t> cut_line;
+    TakenNames taken(strict);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& name = lines[i];
-        const std::string where = "line " + std::to_string(i + 1) + ": ";
+        const std::string line = "line " + std::to_string(i + 1);
         std::string problem;
         if (name.empty()) {
             problem = "a blank line, where a name should be";
         } else if (const std::string bad = name_problem(name); !bad.empty()) {
             problem = shown(name) + " " + bad;
             characters = true;
-        } else if (const auto [at, first] = line_of.emplace(folded(name), i); !first) {
-            const std::string& other = lines[at->second];
-            problem = other == name
-                          ? shown(name) + " is on line " + std::to_string(at->second + 1) + " too"
-                          : shown(name) + " and " + shown(other) + " on line " +
-                                std::to_string(at->second + 1) +
-                                " differ only in letter case, which NEXUS readers do not tell apart";
-        } else if (const auto [cut, new_cut] = cut_line.emplace(folded(name.substr(0, strict_name_bytes)), i);
-                   strict && !new_cut) {
-            problem = shown(name) + " and " + shown(lines[cut->second]) + " on line " +
-                      std::to_string(cut->second + 1) + " begin with the same " +
-                      std::to_string(strict_name_bytes) + " bytes, all of a name that strict PHYLIP keeps";
+        } else if (const std::string clash = taken.clash(name); !clash.empty()) {
+            problem = shown(name) + " " + clash;
+        } else {
+            taken.take(name, line);
         }
         if (!problem.empty()) {
             problems.push_back(shown_path(path));
-            problems.back() += " " + where;
+            problems.back() += " " + line + ": ";
             problems.back() += problem;
         }
     }

@@ -518,7 +518,7 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {},
          "2 4\ntaxon_longaaaa\n",
          message + "line 5: taxon 1 keeps its label \"taxon_long_2\", which begins with the same 10 bytes as "
-                   "\"taxon_long_1\" of line 4, all of a name that strict PHYLIP keeps\n",
+                   "\"taxon_long_1\" on line 4, all of a name that strict PHYLIP keeps\n",
          1},
         {"a label that no reader keeps",
          labelled("Tax0", "Pongo(abelii)"),
@@ -535,7 +535,7 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {},
          ">Tax0\naaaa\n",
          message +
-             "line 5: taxon 1 keeps its label \"tax0\", which differs from \"Tax0\" of line 4 only in letter "
+             "line 5: taxon 1 keeps its label \"tax0\", which differs from \"Tax0\" on line 4 only in letter "
              "case, which NEXUS readers do not tell apart\n",
          1},
         {"a script file that is not there",
@@ -623,18 +623,18 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          {"nexus", "--names", "NAMES"},
          "Pan\npan\n",
          "",
-         message +
-             "NAMES line 2: \"pan\" and \"Pan\" on line 1 differ only in letter case, which NEXUS readers do "
-             "not tell apart\n",
+         message + "NAMES line 2: \"pan\" differs from \"Pan\" on line 1 only in letter case, which NEXUS "
+                   "readers do "
+                   "not tell apart\n",
          1},
         {"names that strict PHYLIP makes equal",
          three,
          {"phylip-strict", "--names", "NAMES"},
          "Homo_sapiens_a\nHomo_sapiens_b\n",
          "",
-         message + "NAMES line 2: \"Homo_sapiens_b\" and \"Homo_sapiens_a\" on line 1 begin with the same 10 "
-                   "bytes, "
-                   "all of a name that strict PHYLIP keeps\n",
+         message +
+             "NAMES line 2: \"Homo_sapiens_b\" begins with the same 10 bytes as \"Homo_sapiens_a\" on line "
+             "1, all of a name that strict PHYLIP keeps\n",
          1},
         {"long names, where no format cuts them",
          three,
@@ -664,14 +664,14 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          {"fasta", "--names", "NAMES"},
          "Tax2\n",
          ">Tax2\n" + reference_row(3, 0) + "\n>Tax1\n" + reference_row(3, 1) + "\n",
-         message + "line 6: taxon 2 keeps its label \"Tax2\", which NAMES line 1 has too\n",
+         message + "line 6: taxon 2 keeps its label \"Tax2\", which is on NAMES line 1 too\n",
          1},
         {"the label that a taxon named before keeps",
          labelled("human", "chimp"),
          {"fasta", "--names", "NAMES"},
          "chimp\n",
          ">chimp\naaaa\n",
-         message + "line 5: taxon 1 keeps its label \"chimp\", which NAMES line 1 has too\n",
+         message + "line 5: taxon 1 keeps its label \"chimp\", which is on NAMES line 1 too\n",
          1},
         {"a folder as the names file",
          two,
