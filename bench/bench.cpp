@@ -76,7 +76,7 @@ struct Conversion {
 };
 const std::vector<Conversion> conversions = {
     {"cat", {"cat"}, 0},
-    {"cat, 1 taxon more", {"cat"}, 1},
+    {"cat of 1 more", {"cat"}, 1},
     {"phylip-relaxed", {"", "phylip-relaxed"}, 0},
     {"phylip-strict", {"", "phylip-strict"}, 0},
     {"fasta", {"", "fasta"}, 0},
@@ -89,6 +89,7 @@ struct Sample {
     double seconds = 0;             // wall time
     double cpu_seconds = 0;         // user + system time of the child
     double first_byte_seconds = 0;  // wall time to the first byte, through the pipe
+    double second_cpu_seconds = 0;  // of a pipeline, the CPU time of its second process alone
     long max_rss_kib = 0;
     std::uint64_t bytes = 0;  // bytes that reached the sink, where it can tell
 };
@@ -98,6 +99,7 @@ struct Sample {
 struct Round {
     double seconds = 0;
     double cpu_seconds = 0;
+    double second_cpu_seconds = 0;
     long max_rss_kib = 0;
 };
 
@@ -261,8 +263,12 @@ Sample run_pipeline(const std::vector<std::string>& first, const std::vector<std
         if (wait4(pids[stage], &status, 0, &usage) != pids[stage]) fail("wait4 failed");
         const std::vector<std::string>& args = stage == 0 ? first : second;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args.back() + " failed");
-        sample.cpu_seconds += seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-        if (stage == 1) sample.max_rss_kib = usage.ru_maxrss;
+        const double cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+        sample.cpu_seconds += cpu;
+        if (stage == 1) {
+            sample.second_cpu_seconds = cpu;
+            sample.max_rss_kib = usage.ru_maxrss;
+        }
     }
     sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return sample;
@@ -430,6 +436,7 @@ ConversionResults run_conversions(const Options& options) {
                                      [static_cast<std::size_t>(round)];
                 sums.seconds += sample.seconds;
                 sums.cpu_seconds += sample.cpu_seconds;
+                sums.second_cpu_seconds += sample.second_cpu_seconds;
                 sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
             }
         }
@@ -440,13 +447,13 @@ ConversionResults run_conversions(const Options& options) {
 // Each conversion over its reference, cat of the same script or, for all
 // the patterns, cat of the script of one taxon more: times per run, ratios
 // the medians of the rounds' ratios, the CPU one with its range; the CPU
-// time per byte of the reference's script; the second process's peak
-// memory.
+// time per byte of the reference's script, of the whole pipeline and of
+// the converter alone; the converter's peak memory.
 void print_conversions(const Options& options, const ConversionResults& results) {
-    std::printf("\n%5s %-18s %10s %10s %10s %10s %7s %7s %13s %8s %9s\n", "", "", "wall ms", "", "cpu ms", "",
-                "/cat", "/cat", "/cat cpu", "cpu ns/", "rss");
-    std::printf("%5s %-18s %10s %10s %10s %10s %7s %7s %13s %8s %9s\n", "taxa", "conversion", "pipeline",
-                "cat", "pipeline", "cat", "wall", "cpu", "range", "byte", "");
+    std::printf("\n%5s %-15s %10s %10s %10s %10s %6s %6s %12s %9s %8s %7s\n", "", "", "wall ms", "", "cpu ms",
+                "", "/cat", "/cat", "/cat cpu", "cpu ns/byte", "", "");
+    std::printf("%5s %-15s %10s %10s %10s %10s %6s %6s %12s %9s %8s %7s\n", "taxa", "conversion", "pipeline",
+                "cat", "pipeline", "cat", "wall", "cpu", "range", "pipeline", "convert", "rss");
     for (int taxa = options.from; taxa <= options.to; ++taxa) {
         const auto& r = results[static_cast<std::size_t>(taxa - options.from)];
         for (std::size_t c = 2; c < conversions.size(); ++c) {
@@ -456,13 +463,14 @@ void print_conversions(const Options& options, const ConversionResults& results)
             long peak_kib = 0;
             for (const Round& round : r[c]) peak_kib = std::max(peak_kib, round.max_rss_kib);
             const double cpu = figure_median(r[c], &Round::cpu_seconds);
-            std::printf("%5d %-18s %10.3f %10.3f %10.3f %10.3f %7.3f %7.3f %13s %8.3f %7.1fMi\n", taxa,
+            const auto bytes = static_cast<double>(script_bytes(taxa + (all ? 1 : 0)));
+            std::printf("%5d %-15s %10.3f %10.3f %10.3f %10.3f %6.3f %6.3f %12s %9.3f %8.3f %5.1fMi\n", taxa,
                         conversions[c].name, figure_median(r[c], &Round::seconds) * 1e3,
                         figure_median(cat, &Round::seconds) * 1e3, cpu * 1e3,
                         figure_median(cat, &Round::cpu_seconds) * 1e3,
                         median(round_ratios(r[c], cat, &Round::seconds)), median(cpu_ratios),
-                        range_of(cpu_ratios).c_str(),
-                        cpu * 1e9 / static_cast<double>(script_bytes(taxa + (all ? 1 : 0))),
+                        range_of(cpu_ratios).c_str(), cpu * 1e9 / bytes,
+                        figure_median(r[c], &Round::second_cpu_seconds) * 1e9 / bytes,
                         static_cast<double>(peak_kib) / 1024.0);
         }
     }
