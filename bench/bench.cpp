@@ -451,9 +451,9 @@ ConversionResults run_conversions(const Options& options) {
 // the converter alone; the converter's peak memory.
 void print_conversions(const Options& options, const ConversionResults& results) {
     std::printf("\n%5s %-15s %10s %10s %10s %10s %6s %6s %12s %9s %8s %7s\n", "", "", "wall ms", "", "cpu ms",
-                "", "/cat", "/cat", "/cat cpu", "cpu ns/byte", "", "");
+                "", "/cat", "/cat", "/cat cpu", "pipeline", "convert", "");
     std::printf("%5s %-15s %10s %10s %10s %10s %6s %6s %12s %9s %8s %7s\n", "taxa", "conversion", "pipeline",
-                "cat", "pipeline", "cat", "wall", "cpu", "range", "pipeline", "convert", "rss");
+                "cat", "pipeline", "cat", "wall", "cpu", "range", "ns/byte", "ns/byte", "rss");
     for (int taxa = options.from; taxa <= options.to; ++taxa) {
         const auto& r = results[static_cast<std::size_t>(taxa - options.from)];
         for (std::size_t c = 2; c < conversions.size(); ++c) {
