@@ -292,7 +292,8 @@ TEST(Docs, TheVersionIsTheSameEverywhere) {
     ASSERT_EQ(run_command({SITEPATTERNS_CONVERT, "--version"}).out, "sitepatterns-convert " + version + "\n");
     for (const std::string page : {SITEPATTERNS_MAN_PAGE, SITEPATTERNS_CONVERT_MAN_PAGE}) {
         const std::string header = lines_of(read_file(page)).at(0);
-        EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos) << page << ": " << header;
+        EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos)
+            << page << ": " << header;
     }
     EXPECT_NE(read_file(readme_path).find("    $ sitepatterns --version\n    sitepatterns " + version + "\n"),
               std::string::npos)
