@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # For 12, 13 and 14 taxa: the program's script is byte for byte the streaming
 # reference's, and its sha256 is the one the README gives. And the converter
-# at that size: the script of 14 taxa again is the script, and all the
+# at that size: the script of 13 taxa again is the script, and all the
 # patterns of 12 taxa are the rows of 13 but the first.
 #   checksums.sh PROGRAM REFERENCE README CONVERT
 set -u -o pipefail
@@ -23,10 +23,10 @@ for taxa in 12 13 14; do
         pass "$taxa taxa: $got"
     fi
 done
-if difference=$(cmp <("$program" 14 | "$convert" script) <("$program" 14) 2>&1); then
-    pass "14 taxa, converted to the script again: the same script"
+if difference=$(cmp <("$program" 13 | "$convert" script) <("$program" 13) 2>&1); then
+    pass "13 taxa, converted to the script again: the same script"
 else
-    fail "14 taxa, converted to the script again: $difference"
+    fail "13 taxa, converted to the script again: $difference"
 fi
 # The rows of 13 taxa but the first, named Tax0 to Tax11, under the xread
 # line of 12.

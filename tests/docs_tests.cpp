@@ -10,10 +10,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,15 +298,27 @@ TEST(Docs, TheVersionIsTheSameEverywhere) {
     EXPECT_NE(read_file(readme_path).find("    $ sitepatterns --version\n    sitepatterns " + version + "\n"),
               std::string::npos)
         << "the README's --version transcript";
-    const std::regex package_name(
-        R"(sitepatterns(_|-)([0-9]+\.[0-9]+\.[0-9]+)(-1_amd64\.deb|-Linux\.tar\.gz|-win64\.zip))");
+    // sitepatterns_1.2.0-1_amd64.deb, sitepatterns-1.2.0-Linux.tar.gz,
+    // sitepatterns-1.2.0-win64.zip: the version between the name and the
+    // package's ending.
     int packages = 0;
     for (const std::string& document : {readme_path, contributing_path}) {
         const std::string text = read_file(document);
-        for (auto match = std::sregex_iterator(text.begin(), text.end(), package_name);
-             match != std::sregex_iterator(); ++match) {
-            EXPECT_EQ((*match)[2].str(), version) << document << ": " << match->str();
-            ++packages;
+        for (std::size_t at = text.find("sitepatterns"); at != std::string::npos;
+             at = text.find("sitepatterns", at + 1)) {
+            const std::size_t begin = at + 13;
+            const std::size_t end = text.find_first_not_of("0123456789.", begin);
+            if (begin >= text.size() || (text[begin - 1] != '_' && text[begin - 1] != '-') ||
+                end == std::string::npos || end == begin) {
+                continue;
+            }
+            for (const char* ending : {"-1_amd64.deb", "-Linux.tar.gz", "-win64.zip"}) {
+                if (text.compare(end, std::strlen(ending), ending) == 0) {
+                    EXPECT_EQ(text.substr(begin, end - begin), version)
+                        << document << ": " << text.substr(at, 40);
+                    ++packages;
+                }
+            }
         }
     }
     EXPECT_GE(packages, 3) << "the .deb, the .tar.gz and the .zip by name";
@@ -322,8 +334,13 @@ TEST(Docs, TheVersionIsTheSameEverywhere) {
         }
     }
     EXPECT_EQ(newest.rfind("## " + version + " (", 0), 0u) << "CHANGELOG.md's newest section: " << newest;
-    EXPECT_TRUE(std::regex_match(newest, std::regex(R"(## \S+ \([0-9]{4}-[0-9]{2}-[0-9]{2}\))")))
-        << "CHANGELOG.md's newest section: " << newest;
+    // "## 1.2.0 (2026-12-20)": a date of four, two and two digits.
+    const std::string date = newest.substr(newest.find('(') + 1);
+    const bool dated = date.size() == 11 && date[4] == '-' && date[7] == '-' && date[10] == ')' &&
+                       date.substr(0, 4).find_first_not_of("0123456789") == std::string::npos &&
+                       date.substr(5, 2).find_first_not_of("0123456789") == std::string::npos &&
+                       date.substr(8, 2).find_first_not_of("0123456789") == std::string::npos;
+    EXPECT_TRUE(dated) << "CHANGELOG.md's newest section: " << newest;
 }
 
 }  // namespace
