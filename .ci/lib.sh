@@ -43,15 +43,6 @@ build_and_test() {
     ctest --test-dir "$dir" --output-on-failure --no-tests=error
 }
 
-# build_program NAME CMAKE_ARGS...: a build of the two programs alone, without
-# the tests, in $CI_SCRATCH/NAME.
-build_program() {
-    local dir=$CI_SCRATCH/$1
-    shift
-    cmake -S "$CI_SOURCE" -B "$dir" -DSITEPATTERNS_TESTS=OFF "$@"
-    cmake --build "$dir" --target sitepatterns sitepatterns-convert
-}
-
 # archive_holds ARCHIVE PATH...: each PATH is in the archive.
 archive_holds() {
     local archive=$1

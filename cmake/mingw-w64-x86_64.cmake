@@ -1,13 +1,13 @@
-# Cross-builds sitepatterns.exe for 64-bit Windows with MinGW-w64 (Debian's
-# g++-mingw-w64-x86-64-posix); ctest runs the unit tests through wine
-# (Debian's wine64). GoogleTest is built for the target from Debian's
-# googletest sources, without which the tests are skipped; windows.sh then
-# compares the program with a Linux build:
+# Cross-builds sitepatterns.exe and sitepatterns-convert.exe for 64-bit
+# Windows with MinGW-w64 (Debian's g++-mingw-w64-x86-64-posix); ctest runs
+# the unit tests through wine (Debian's wine64). GoogleTest is built for
+# the target from Debian's googletest sources, without which the tests are
+# skipped. Given a Linux build with its tests, ctest also compares the
+# programs with it and runs its table of the converter's cases:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#       -DSITEPATTERNS_GOOGLETEST_SOURCE=/usr/src/googletest
+#       -DSITEPATTERNS_GOOGLETEST_SOURCE=/usr/src/googletest -DSITEPATTERNS_LINUX_BUILD="$PWD/build"
 #   cmake --build build-windows --parallel 4
 #   ctest --test-dir build-windows --output-on-failure
-#   bash tests/windows.sh build-windows/sitepatterns.exe build/sitepatterns
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 
 #ifndef SITEPATTERNS_VERSION
 #error "SITEPATTERNS_VERSION is set by the build"
@@ -61,9 +62,19 @@ constexpr FormatName formats[] = {{"phylip-relaxed", Format::phylip_relaxed},
     throw Failure{exit_usage, {problem + "; " + usage_line}};
 }
 
-// Standard output flushed and closed after --help or --version.
-int finish_text(const char* text) {
-    if (std::fputs(text, stdout) == EOF || std::fflush(stdout) != 0 || std::fclose(stdout) != 0) {
+// Standard output flushed and closed after --help or --version, whose
+// lines end as the program's output lines do.
+int finish_text(std::string_view text) {
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += line_end;
+        } else {
+            lines += c;
+        }
+    }
+    if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() || std::fflush(stdout) != 0 ||
+        std::fclose(stdout) != 0) {
         refuse(std::string("write error: ") + std::strerror(errno != 0 ? errno : EIO));
     }
     return 0;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -19,7 +20,15 @@
 
 namespace {
 
-const std::string converter = SITEPATTERNS_CONVERT;
+// SITEPATTERNS_WINDOWS_CONVERT, where it is set, is a command that runs the
+// Windows build of the converter under an emulator, with its CR LF lines
+// as LF: the tables are then its tests.
+const char* const windows_convert = std::getenv("SITEPATTERNS_WINDOWS_CONVERT");
+const bool on_windows = windows_convert != nullptr && *windows_convert != '\0';
+const std::string converter = on_windows ? windows_convert : SITEPATTERNS_CONVERT;
+
+// The system's reason for a folder that the converter cannot read.
+const std::string folder_reason = on_windows ? "Permission denied" : "Is a directory";
 
 std::string crlf(const std::string& text) {
     std::string out;
@@ -480,7 +489,7 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"fasta", "FOLDER"},
          {},
          "",
-         message + "cannot read FOLDER: Is a directory\n",
+         message + "cannot read FOLDER: " + folder_reason + "\n",
          1},
         {"dimensions that are not the matrix's",
          "nstates dna;\nmxram 1300; \nxread 15 3\n",
@@ -678,7 +687,7 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          {"fasta", "--names", "FOLDER"},
          {},
          "",
-         message + "cannot read the names file FOLDER: Is a directory\n",
+         message + "cannot read the names file FOLDER: " + folder_reason + "\n",
          1},
         {"a names file larger than any",
          two,
@@ -779,6 +788,7 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
 // filter. 3 taxa fit the stream's buffer and fail at the flush; 10 taxa
 // fail in a row's write; --help and --version at their flush.
 TEST(Convert, ReportsAFailedWrite) {
+    if (on_windows) GTEST_SKIP() << "the Windows build writes through the command that runs it";
     struct Case {
         const char* sink;
         const char* stdout_path;
@@ -830,6 +840,7 @@ TEST(Convert, ReportsAFailedWrite) {
 // build path may hold: the converter starts in the library's folder, and
 // the library is named from there.
 TEST(Convert, ReportsRunningOutOfMemory) {
+    if (on_windows) GTEST_SKIP() << "the Windows build takes no preloaded library";
     const std::string library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
     RunOptions options;
     options.directory = library.substr(0, library.rfind('/'));
