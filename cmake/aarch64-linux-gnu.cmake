@@ -3,8 +3,7 @@
 # qemu-user) runs; ctest runs the tests through it. GoogleTest is built
 # for the target from Debian's googletest sources, without which the tests
 # are skipped:
-#   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-#       -DSITEPATTERNS_GOOGLETEST_SOURCE=/usr/src/googletest
+#   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 #   cmake --build build-aarch64 --parallel 4
 #   ctest --test-dir build-aarch64 --output-on-failure
 set(CMAKE_SYSTEM_NAME Linux)

@@ -5,7 +5,7 @@
 # skipped. Given a Linux build with its tests, ctest also compares the
 # programs with it and runs its table of the converter's cases:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-#       -DSITEPATTERNS_GOOGLETEST_SOURCE=/usr/src/googletest -DSITEPATTERNS_LINUX_BUILD="$PWD/build"
+#       -DSITEPATTERNS_LINUX_BUILD="$PWD/build"
 #   cmake --build build-windows --parallel 4
 #   ctest --test-dir build-windows --output-on-failure
 set(CMAKE_SYSTEM_NAME Windows)
