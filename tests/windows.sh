@@ -7,7 +7,7 @@
 # names files as Windows editors write them, and writes CR LF lines.
 #   windows.sh WINDOWS_PROGRAM WINDOWS_CONVERT LINUX_PROGRAM LINUX_CONVERT WINE...
 # WINE is the command that runs a Windows program, as the Windows build's
-# toolchain file gives it; its wineserver is the one beside its last word.
+# toolchain file gives it.
 set -u
 foreign=$1
 foreign_convert=$2
@@ -15,17 +15,12 @@ native=$3
 native_convert=$4
 shift 4
 runner=("$@")
-wineserver="$(dirname "${runner[${#runner[@]} - 1]}")/wineserver"
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
 make_scratch windows
-trap '"$wineserver" -k 2>/dev/null; rm -rf "$scratch"' EXIT
 # wine hands the command line to the program as UTF-16 decoded from UTF-8.
-export LC_ALL=C.UTF-8 WINEPREFIX="$scratch/prefix" WINEDEBUG=-all
-# The first start makes the prefix; wait until wine is done with it, so
-# that its messages do not reach the first comparison.
-"${runner[@]}" wineboot --init >/dev/null 2>&1 || true
-"$wineserver" -w 2>/dev/null || true
+# The prefix is the one that ctest made for the Windows tests.
+export LC_ALL=C.UTF-8 WINEDEBUG=-all
 
 # compare NAME ARGS...: both builds with ARGS give the same standard output,
 # standard error and exit status, the Windows build's lines ending in CR LF
