@@ -1,8 +1,9 @@
 // The names of the characters that a names file is most likely to hold by
 // mistake, so that a message can say which one it found: the controls of
 // ASCII and Latin-1 (by their Unicode aliases), the punctuation of ASCII,
-// the rest of Latin-1, the general punctuation of U+2000 to U+206F, and a
-// few others that spreadsheets and word processors write.
+// the rest of Latin-1 and of Windows-1252, the general punctuation of
+// U+2000 to U+206F, and a few others that spreadsheets and word
+// processors write.
 #include "convert.h"
 
 #include <algorithm>
@@ -208,6 +209,17 @@ constexpr CharacterName character_names[] = {
     {0x00FD, "LATIN SMALL LETTER Y WITH ACUTE"},
     {0x00FE, "LATIN SMALL LETTER THORN"},
     {0x00FF, "LATIN SMALL LETTER Y WITH DIAERESIS"},
+    // The rest of Windows-1252, which a names file not in UTF-8 is read as.
+    {0x0152, "LATIN CAPITAL LIGATURE OE"},
+    {0x0153, "LATIN SMALL LIGATURE OE"},
+    {0x0160, "LATIN CAPITAL LETTER S WITH CARON"},
+    {0x0161, "LATIN SMALL LETTER S WITH CARON"},
+    {0x0178, "LATIN CAPITAL LETTER Y WITH DIAERESIS"},
+    {0x017D, "LATIN CAPITAL LETTER Z WITH CARON"},
+    {0x017E, "LATIN SMALL LETTER Z WITH CARON"},
+    {0x0192, "LATIN SMALL LETTER F WITH HOOK"},
+    {0x02C6, "MODIFIER LETTER CIRCUMFLEX ACCENT"},
+    {0x02DC, "SMALL TILDE"},
     {0x2000, "EN QUAD"},
     {0x2001, "EM QUAD"},
     {0x2002, "EN SPACE"},
@@ -319,6 +331,8 @@ constexpr CharacterName character_names[] = {
     {0x206D, "ACTIVATE ARABIC FORM SHAPING"},
     {0x206E, "NATIONAL DIGIT SHAPES"},
     {0x206F, "NOMINAL DIGIT SHAPES"},
+    {0x20AC, "EURO SIGN"},
+    {0x2122, "TRADE MARK SIGN"},
     {0x2212, "MINUS SIGN"},
     {0x3000, "IDEOGRAPHIC SPACE"},
     {0xFEFF, "ZERO WIDTH NO-BREAK SPACE"},

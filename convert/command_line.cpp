@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -18,11 +19,12 @@
 namespace {
 
 constexpr const char* usage_line =
-    "usage: sitepatterns-convert FORMAT [--names FILE] [--all-patterns] "
-    "[--edited] [SCRIPT]";
+    "usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE] "
+    "[--all-patterns] [--edited] [SCRIPT]";
 
 constexpr const char* help_text =
-    "Usage: sitepatterns-convert FORMAT [--names FILE] [--all-patterns] [--edited] [SCRIPT]\n"
+    "Usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE]\n"
+    "                            [--all-patterns] [--edited] [SCRIPT]\n"
     "Read a matrix script that sitepatterns wrote, from SCRIPT or, without it\n"
     "or for -, from standard input; check it, and write it to standard output\n"
     "in FORMAT:\n"
@@ -35,7 +37,12 @@ constexpr const char* help_text =
     "  script          the matrix script again, to rename the taxa\n"
     "\n"
     "  --names FILE    name the taxa from FILE, one name a line, the first line\n"
-    "                  for the first taxon; a taxon without a line keeps its label\n"
+    "                  for the first taxon; a taxon without a line keeps its label;\n"
+    "                  UTF-8 or UTF-16 with its byte-order mark\n"
+    "  --mend-names    make a name of each line that is not one, as the manual page\n"
+    "                  says (\"Homo sapiens\" is written as Homo_sapiens)\n"
+    "  --names-map FILE  write to FILE a line per taxon: its label, its name as\n"
+    "                  given and its name as written, a tab between them\n"
     "  --all-patterns  all 4^N patterns over the N taxa, in lexicographic order,\n"
     "                  the script's columns the first quarter\n"
     "  --edited        take a script whose rows are not the matrix of sitepatterns:\n"
@@ -90,6 +97,18 @@ Format format_named(const std::string& name) {
           ": phylip-relaxed, phylip-strict, fasta, nexus or script");
 }
 
+// Whether two paths, in UTF-8, name one file.
+bool same_file(const std::string& first, const std::string& second) {
+    if (second.empty() || second == "-") {
+        return false;
+    }
+    const auto path = [](const std::string& text) {
+        return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    };
+    std::error_code error;
+    return first == second || std::filesystem::equivalent(path(first), path(second), error);
+}
+
 // The arguments, one after another: options anywhere before --, the
 // format, and the script.
 class Parser {
@@ -112,6 +131,17 @@ public:
         if (options_.all_patterns && options_.edited) {
             usage("--all-patterns needs the matrix of sitepatterns, which --edited does not check");
         }
+        if (options_.mend_names && options_.names_path.empty()) {
+            usage("--mend-names mends the names of a names file, and --names gives none");
+        }
+        if (!options_.map_path.empty()) {
+            for (const std::string& input : {options_.names_path, options_.script_path}) {
+                if (same_file(options_.map_path, input)) {
+                    usage("--names-map names " + shown(input) +
+                          ", which is read: the map would overwrite it");
+                }
+            }
+        }
         return options_;
     }
 
@@ -122,19 +152,33 @@ private:
             options_.all_patterns = true;
         } else if (arg == "--edited") {
             options_.edited = true;
-        } else if (arg == "--names" || arg.rfind("--names=", 0) == 0) {
-            if (!options_.names_path.empty()) {
-                usage("--names is given twice");
-            }
-            const bool separate = arg == "--names";
-            options_.names_path = separate ? (next != nullptr ? next : "") : arg.substr(8);
-            if (options_.names_path.empty()) {
-                usage("--names needs the names file");
-            }
-            i += separate ? 1 : 0;
+        } else if (arg == "--mend-names") {
+            options_.mend_names = true;
+        } else if (takes_file(arg, next, i, "--names", "the names file", options_.names_path) ||
+                   takes_file(arg, next, i, "--names-map", "the file to write the map to",
+                              options_.map_path)) {
+            return;
         } else {
             usage("no option " + shown(arg));
         }
+    }
+    // An option that takes a file, as --names FILE or --names=FILE.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+    static bool takes_file(const std::string& arg, const char* next, int& i, const std::string& option,
+                           const char* what, std::string& path) {
+        const bool separate = arg == option;
+        if (!separate && arg.rfind(option + "=", 0) != 0) {
+            return false;
+        }
+        if (!path.empty()) {
+            usage(option + " is given twice");
+        }
+        path = separate ? (next != nullptr ? next : "") : arg.substr(option.size() + 1);
+        if (path.empty()) {
+            usage(option + " needs " + what);
+        }
+        i += separate ? 1 : 0;
+        return true;
     }
     void operand(const std::string& arg) {
         if (!format_given_) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -368,16 +369,17 @@ std::FILE* open_script(const Options& options, std::string& name) {
 
 // What the header alone refuses: nothing to convert, more names than
 // taxa, more columns than a script's xread line holds.
-void check_header(const Options& options, const Header& header, const std::vector<std::string>& names) {
+void check_header(const Options& options, const Header& header, const std::vector<GivenName>& names) {
     if (header.taxa < 1 && options.format != Format::script) {
         refuse("the script has no taxon: there is nothing to convert");
     }
     const std::int64_t taxa = header.taxa < 1 ? 0 : header.taxa;
     const auto count = static_cast<std::int64_t>(names.size());
     if (count > taxa) {
-        refuse(shown_path(options.names_path) + " has " + std::to_string(count) + " names, more than the " +
-               std::to_string(taxa) + " taxa of the script" +
-               (count == taxa + 1 ? "; is its first line, " + shown(names.front()) + ", a header?" : ""));
+        refuse(
+            shown_path(options.names_path) + " has " + std::to_string(count) + " names, more than the " +
+            std::to_string(taxa) + " taxa of the script" +
+            (count == taxa + 1 ? "; is its first line, " + shown(names.front().given) + ", a header?" : ""));
     }
     if (options.format == Format::script && options.all_patterns && 4 * header.sites > largest_dimension) {
         refuse("4 x " + std::to_string(header.sites) +
@@ -399,23 +401,70 @@ void check_kept_label(TakenNames& taken, const Taxon& taxon) {
     taken.take(taxon.label, taxon.where);
 }
 
+// Each name that --mend-names changed, said once on standard error.
+void tell_mended(const Options& options, const std::vector<GivenName>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].name != names[i].given) {
+            (void)std::fprintf(stderr, "sitepatterns-convert: %s line %zu: %s is written as %s\n",
+                               shown_path(options.names_path).c_str(), i + 1, shown(names[i].given).c_str(),
+                               shown(names[i].name).c_str());
+        }
+    }
+}
+
+// A field of the names map: as it is, or as a message shows it where it
+// holds a tab, a line end or another control.
+std::string map_field(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
+            return shown(text);
+        }
+    }
+    return text;
+}
+
+// The names map, written once the whole output has been: a line per
+// taxon, its label, its name as given and its name as written, a tab
+// between them.
+void write_map(const std::string& path, const std::vector<std::string>& lines) {
+    std::FILE* const file = open_for_writing(path);
+    if (file == nullptr) {
+        refuse("cannot write the names map " + shown_path(path) + ": " + std::strerror(errno));
+    }
+    bool written = true;
+    for (const std::string& line : lines) {
+        written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
+                  std::fwrite(line_end.data(), 1, line_end.size(), file) == line_end.size();
+    }
+    const int error = errno;
+    if (std::fclose(file) != 0 || !written) {
+        const int reason = written ? errno : error;
+        (void)std::remove(path.c_str());
+        refuse("cannot write the names map " + shown_path(path) + ": " +
+               std::strerror(reason != 0 ? reason : EIO));
+    }
+}
+
 }  // namespace
 
 void convert(const Options& options) {
     const bool strict = options.format == Format::phylip_strict;
-    const std::vector<std::string> names =
-        options.names_path.empty() ? std::vector<std::string>{} : read_names(options.names_path, strict);
+    const std::vector<GivenName> names = options.names_path.empty()
+                                             ? std::vector<GivenName>{}
+                                             : read_names(options.names_path, strict, options.mend_names);
     std::string input_name;
     std::FILE* const file = open_script(options, input_name);
     ScriptInput in(file, input_name);
     const Header header = read_header(in, options.edited);
     check_header(options, header, names);
+    tell_mended(options, names);
     TakenNames taken(strict);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        taken.take(names[i], shown_path(options.names_path) + " line " + std::to_string(i + 1));
+        taken.take(names[i].name, shown_path(options.names_path) + " line " + std::to_string(i + 1));
     }
     write_header(options.format, header,
                  static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1));
+    std::vector<std::string> map;
     for (int row = 0; row < header.taxa; ++row) {
         Taxon taxon{row, in.where(), ""};
         taxon.label = read_label(in, header, row);
@@ -423,7 +472,12 @@ void convert(const Options& options) {
         if (!named) {
             check_kept_label(taken, taxon);
         }
-        write_name(options.format, named ? names[static_cast<std::size_t>(row)] : taxon.label);
+        const GivenName& name =
+            named ? names[static_cast<std::size_t>(row)] : GivenName{taxon.label, taxon.label};
+        if (!options.map_path.empty()) {
+            map.push_back(map_field(taxon.label) + "\t" + map_field(name.given) + "\t" + name.name);
+        }
+        write_name(options.format, name.name);
         copy_row(in, options, header, taxon);
         write_out(line_end);
     }
@@ -433,4 +487,7 @@ void convert(const Options& options) {
         (void)std::fclose(file);
     }
     finish_output();
+    if (!options.map_path.empty()) {
+        write_map(options.map_path, map);
+    }
 }

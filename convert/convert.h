@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,24 @@ inline constexpr std::size_t strict_name_bytes = 10;
 // The Unicode name of a code point, for those that a names file may hold
 // by mistake, or nullptr.
 const char* character_name(std::uint32_t code);
+
+// "U+00A0 NO-BREAK SPACE", or "U+4E2D" where the name is not known here.
+std::string described(std::uint32_t code);
+
+// The code point of the UTF-8 sequence at text[at], with at moved past it,
+// or nothing (at moved one byte on) where the bytes are not UTF-8: a
+// stray continuation byte, a sequence cut short, an overlong form, a
+// surrogate, or a code point beyond U+10FFFF.
+std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at);
+
+// The UTF-8 of a code point, appended.
+void append_utf8(std::string& text, std::uint32_t code);
+
+// The ASCII letters, the digits and _ - .: the characters of a name.
+bool is_name_character(std::uint32_t code);
+
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& items);
 
 // Text as a message shows it, on one line and in quotes: printable ASCII
 // as it is (" and \ escaped), every other character as \uXXXX, and bytes
@@ -79,17 +98,35 @@ private:
     std::map<std::string, Taken> cuts_;
 };
 
-// The names of a names file, one a line, the first for the first taxon.
-// Every line that cannot be a name is refused, all of them in one
-// Failure, before anything is written; a folder, a missing or unreadable
-// file with the system's reason. With strict, two names whose first 10
-// bytes are the same are refused too.
-std::vector<std::string> read_names(const std::string& path, bool strict);
+// The text of a names file's bytes, in UTF-8 without a byte-order mark:
+// from UTF-8, with or without its mark, or from UTF-16 with its mark.
+// Other bytes, and NULs, are refused in one Failure.
+std::string names_text(std::string bytes, const std::string& path);
+
+// A name that every reader keeps, made of one that is not (--mend-names),
+// or nothing, with why in problem.
+std::optional<std::string> mended_name(std::string_view name, std::string& problem);
+
+// A line of a names file, and the name that the output gives its taxon.
+struct GivenName {
+    std::string given;
+    std::string name;
+};
+
+// The names of a names file, one a line, the first for the first taxon;
+// with mend, a line that is not a name is mended into one. Every line that
+// cannot be a name is refused, all of them in one Failure, before anything
+// is written; a folder, a missing or unreadable file with the system's
+// reason. With strict, two names whose first 10 bytes are the same are
+// refused too.
+std::vector<GivenName> read_names(const std::string& path, bool strict, bool mend);
 
 // ---- Files (files.cpp) ----
 
-// Opens a file, its name in UTF-8, for reading bytes; nullptr with errno.
+// Opens a file, its name in UTF-8, for reading or for writing bytes;
+// nullptr with errno.
 std::FILE* open_for_reading(const std::string& path);
+std::FILE* open_for_writing(const std::string& path);
 
 // ---- The matrix (matrix_rows.cpp) ----
 
@@ -129,8 +166,10 @@ struct Options {
     Format format = Format::phylip_relaxed;
     std::string names_path;   // "" for none
     std::string script_path;  // "" or "-" for standard input
+    std::string map_path;     // "" for none
     bool all_patterns = false;
     bool edited = false;
+    bool mend_names = false;
 };
 
 // Reads the script, checks it and writes it to standard output; throws

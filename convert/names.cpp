@@ -28,54 +28,6 @@ constexpr std::size_t reported_lines = 20;
 // the most.
 constexpr std::size_t largest_names_file = 16u << 20;
 
-// The code point of the UTF-8 sequence at text[at], with at moved past it,
-// or nothing (at moved one byte on) where the bytes are not UTF-8: a
-// stray continuation byte, a sequence cut short, an overlong form, a
-// surrogate, or a code point beyond U+10FFFF.
-std::optional<std::uint32_t> decode(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    std::uint32_t least = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2, code = lead & 0x1fu, least = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3, code = lead & 0x0fu, least = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        ++at;
-        return std::nullopt;
-    }
-    if (at + length > text.size()) {
-        ++at;
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xc0u) != 0x80u) {
-            ++at;
-            return std::nullopt;
-        }
-        code = (code << 6) | (next & 0x3fu);
-    }
-    if (code < least || code > 0x10ffff || (code >= 0xd800 && code < 0xe000)) {
-        ++at;
-        return std::nullopt;
-    }
-    at += length;
-    return code;
-}
-
-bool is_name_character(std::uint32_t code) {
-    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
-           code == '_' || code == '-' || code == '.';
-}
-
 // Digits in upper case, as in U+00A0, or in lower case, as in \u00a0. (A
 // value and a count of digits swapped would show in every message that the
 // tests compare.)
@@ -85,24 +37,6 @@ std::string hex(std::uint32_t value, int digits, bool upper = true) {
     std::string text;
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
         text += symbols[(value >> static_cast<unsigned>(shift)) & 0xfu];
-    }
-    return text;
-}
-
-// "U+00A0 NO-BREAK SPACE", or "U+4E2D" where the name is not known here.
-std::string described(std::uint32_t code) {
-    std::string text = "U+" + hex(code, code > 0xfffff ? 6 : code > 0xffff ? 5 : 4);
-    if (const char* name = character_name(code)) {
-        text = text + " " + name;
-    }
-    return text;
-}
-
-// "A", "A and B", "A, B and C".
-std::string listed(const std::vector<std::string>& items) {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
     }
     return text;
 }
@@ -147,9 +81,87 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
+std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    std::uint32_t least = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2, code = lead & 0x1fu, least = 0x80;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3, code = lead & 0x0fu, least = 0x800;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4, code = lead & 0x07u, least = 0x10000;
+    } else {
+        ++at;
+        return std::nullopt;
+    }
+    if (at + length > text.size()) {
+        ++at;
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xc0u) != 0x80u) {
+            ++at;
+            return std::nullopt;
+        }
+        code = (code << 6) | (next & 0x3fu);
+    }
+    if (code < least || code > 0x10ffff || (code >= 0xd800 && code < 0xe000)) {
+        ++at;
+        return std::nullopt;
+    }
+    at += length;
+    return code;
+}
+
+bool is_name_character(std::uint32_t code) {
+    return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
+           code == '_' || code == '-' || code == '.';
+}
+
+std::string described(std::uint32_t code) {
+    std::string text = "U+" + hex(code, code > 0xfffff ? 6 : code > 0xffff ? 5 : 4);
+    if (const char* name = character_name(code)) {
+        text = text + " " + name;
+    }
+    return text;
+}
+
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    }
+    return text;
+}
+
+void append_utf8(std::string& text, std::uint32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xc0u | (code >> 6));
+        text += static_cast<char>(0x80u | (code & 0x3fu));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xe0u | (code >> 12));
+        text += static_cast<char>(0x80u | ((code >> 6) & 0x3fu));
+        text += static_cast<char>(0x80u | (code & 0x3fu));
+    } else {
+        text += static_cast<char>(0xf0u | (code >> 18));
+        text += static_cast<char>(0x80u | ((code >> 12) & 0x3fu));
+        text += static_cast<char>(0x80u | ((code >> 6) & 0x3fu));
+        text += static_cast<char>(0x80u | (code & 0x3fu));
+    }
+}
+
 std::string shown_path(const std::string& path) {
     for (std::size_t at = 0; at < path.size();) {
-        const std::optional<std::uint32_t> code = decode(path, at);
+        const std::optional<std::uint32_t> code = decode_utf8(path, at);
         if (!code || *code < 0x20 || (*code >= 0x7f && *code < 0xa0)) {
             return shown(path);
         }
@@ -163,7 +175,7 @@ std::string shown(std::string_view text) {
     std::string out = "\"";
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t start = at;
-        const std::optional<std::uint32_t> code = decode(text, at);
+        const std::optional<std::uint32_t> code = decode_utf8(text, at);
         if (!code) {
             out += "\\x";
             out += hex(static_cast<unsigned char>(text[start]), 2, false);
@@ -186,7 +198,7 @@ std::string name_problem(std::string_view name) {
     std::vector<std::string> bytes;
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t start = at;
-        const std::optional<std::uint32_t> code = decode(name, at);
+        const std::optional<std::uint32_t> code = decode_utf8(name, at);
         if (code && is_name_character(*code)) {
             continue;
         }
@@ -244,42 +256,45 @@ void TakenNames::take(const std::string& name, const std::string& where) {
     cuts_.emplace(folded(name.substr(0, strict_name_bytes)), Taken{name, where});
 }
 
-std::vector<std::string> read_names(const std::string& path, bool strict) {
-    std::string text = read_whole(path);
-    // One byte-order mark at the start, as spreadsheets write it.
-    if (text.rfind("\xef\xbb\xbf", 0) == 0) {
-        text.erase(0, 3);
-    }
+std::vector<GivenName> read_names(const std::string& path, bool strict, bool mend) {
+    const std::string text = names_text(read_whole(path), path);
     if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos) {
         refuse("the names file " + shown_path(path) +
                " has CR line ends alone, as on classic Mac OS: save it with LF or CR LF line ends");
     }
-    std::vector<std::string> lines = lines_of(text);
+    std::vector<GivenName> names;
     std::vector<std::string> problems;
     bool characters = false;
     TakenNames taken(strict);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& name = lines[i];
-        const std::string line = "line " + std::to_string(i + 1);
+    for (std::string& given : lines_of(text)) {
+        const std::string line = "line " + std::to_string(names.size() + 1);
+        std::string name = given;
         std::string problem;
-        if (name.empty()) {
+        if (given.empty()) {
             problem = "a blank line, where a name should be";
-        } else if (const std::string bad = name_problem(name); !bad.empty()) {
-            problem = shown(name) + " " + bad;
+        } else if (const std::string bad = name_problem(given); !bad.empty() && !mend) {
+            problem = shown(given) + " " + bad;
             characters = true;
-        } else if (const std::string clash = taken.clash(name); !clash.empty()) {
-            problem = shown(name) + " " + clash;
-        } else {
-            taken.take(name, line);
+        } else if (!bad.empty()) {
+            std::string why;
+            const std::optional<std::string> mended = mended_name(given, why);
+            name = mended.value_or("");
+            problem = mended ? "" : shown(given) + " " + why;
+        }
+        if (problem.empty()) {
+            if (const std::string clash = taken.clash(name); !clash.empty()) {
+                problem = shown(given) + (name == given ? " " : ", mended to " + shown(name) + ", ") + clash;
+            } else {
+                taken.take(name, line);
+            }
         }
         if (!problem.empty()) {
-            problems.push_back(shown_path(path));
-            problems.back() += " " + line + ": ";
-            problems.back() += problem;
+            problems.push_back(shown_path(path) + " " + line + ": " + problem);
         }
+        names.push_back({std::move(given), std::move(name)});
     }
     if (problems.empty()) {
-        return lines;
+        return names;
     }
     const auto told_lines = static_cast<std::ptrdiff_t>(std::min(problems.size(), reported_lines));
     std::vector<std::string> told(problems.begin(), problems.begin() + told_lines);
@@ -290,7 +305,8 @@ std::vector<std::string> read_names(const std::string& path, bool strict) {
     if (characters) {
         told.push_back(
             "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, the "
-            "characters that every reader of the output keeps as they are");
+            "characters that every reader of the output keeps as they are; --mend-names makes names of "
+            "such lines");
     }
     throw Failure{exit_refused, told};
 }

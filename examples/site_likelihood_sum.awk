@@ -1,7 +1,7 @@
 # site_likelihood_sum.awk: adds up the likelihoods of the sites in a file of
 # per-site log-likelihoods as a likelihood program writes it for one tree
 # (a line with the numbers of trees and of sites, then "Site_Lh" and one
-# log-likelihood per site), and checks the sum against 1/4.
+# log-likelihood per site), and checks the sum.
 #
 #   awk -v taxa=5 -f site_likelihood_sum.awk patterns5.phy.sitelh
 #
@@ -9,11 +9,15 @@
 # is a, each once, so on any tree, under any model whose base frequencies
 # are equal, their probabilities add up to P(first taxon = a) = 1/4. There
 # are 4^(N-1) of them for N taxa: a power of four, and with -v taxa=N that
-# very one. The log-likelihoods are printed to a few digits; the sum must
-# be 1/4 within what those digits allow, which it prints beside the sum.
+# very one. A file of all 4^N patterns over N taxa (sitepatterns-convert
+# --all-patterns) adds up to 1 under any model: with -v taxa=N its 4^N
+# sites tell it from a script's 4^(N-1). The log-likelihoods are printed to
+# a few digits; the sum must be what it should within what those digits
+# allow. Only then is a line printed, on standard output: the sum, and
+# what it was checked against.
 # Each value must be a finite log-likelihood, 0 or less (so that their sum
-# is finite too), and what its digits allow finite. Lines may end in CR LF. Anything else
-# is a message and status 1.
+# is finite too), and what its digits allow finite. Lines may end in CR LF.
+# Anything else is a message on standard error and status 1.
 
 function fail(message) {
     printf "site_likelihood_sum.awk: %s\n", message > "/dev/stderr"
@@ -58,10 +62,17 @@ function half_unit(text,    mantissa, exponent, decimals) {
 NR == 1 {
     if (NF != 2 || $1 != 1 || $2 !~ /^[0-9]+$/) fail("line 1: not the numbers of trees (1) and of sites")
     sites = $2 + 0
+    expected = 0.25
+    expected_text = "1/4"
     if (taxa != "") {
         if (taxa !~ /^[0-9]+$/ || taxa < 1 || taxa > 16) fail("-v taxa=" taxa ": not a count of 1 to 16 taxa")
-        expected = 4 ^ (taxa - 1)
-        if (sites != expected) fail("line 1: " sites " sites, where the script of " taxa " taxa has " expected)
+        if (sites == 4 ^ taxa) {
+            expected = 1
+            expected_text = "1, as all patterns over " taxa " taxa do,"
+        } else if (sites != 4 ^ (taxa - 1)) {
+            fail("line 1: " sites " sites, where the script of " taxa " taxa has " 4 ^ (taxa - 1) \
+                 " and all patterns over them " 4 ^ taxa)
+        }
     }
     for (power = 1; power < sites; power *= 4) {}
     if (sites != power) fail("line 1: " sites " sites, which is not a power of four, as the columns of a script are")
@@ -88,8 +99,18 @@ $1 == "Site_Lh" {
 END {
     if (failed) exit 1
     if (!seen) fail("no line of site likelihoods (Site_Lh)")
-    difference = sum - 0.25
+    difference = sum - expected
     if (difference < 0) difference = -difference
-    printf "%d sites: the likelihoods add up to %.7f, 1/4 to within the %.1e that the printed digits allow\n", sites, sum, allowed
-    if (difference > allowed + 1e-12) fail(sprintf("the sum is %.7f, not 1/4 within %.1e", sum, allowed))
+    if (difference > allowed + 1e-12) {
+        if (expected == 1) {
+            cause = "the likelihoods are not of this file's sites, or not of one tree"
+        } else {
+            cause = "the model's base frequencies are not equal (+F estimates them: use +FQ or a model " \
+                    "without +F), or the likelihoods are not of the script's sites"
+        }
+        fail(sprintf("the %d likelihoods add up to %.7f, where they should add up to %s within the %.1e " \
+                     "that the printed digits allow: most likely %s", sites, sum, expected_text, allowed, cause))
+    }
+    printf "%d sites: the likelihoods add up to %.7f, %s to within the %.1e that the printed digits allow\n", \
+        sites, sum, expected_text, allowed
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +91,135 @@ TEST(ConvertNames, APathIsShownAsItIsUnlessItHoldsAControlOrBytesThatAreNotUTF8)
 TEST(ConvertNames, LetterCaseIsFoldedForASCIIAlone) {
     EXPECT_EQ(folded("Homo_Sapiens-X.1"), "homo_sapiens-x.1");
     EXPECT_EQ(folded("\u00c9"), "\u00c9");
+}
+
+// --mend-names: each rule at work, the ends of the ranges it maps, and
+// the names it refuses rather than drop a letter.
+TEST(ConvertNames, MendingSpellsANameInTheCharactersOfNames) {
+    struct Case {
+        std::string given;
+        std::string mended;  // "" where the name is refused
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"Homo sapiens", "Homo_sapiens", ""},
+        {"Sa\u00efmiri sciureus", "Saimiri_sciureus", ""},
+        {"Macaca\u00a0mulatta", "Macaca_mulatta", ""},
+        {"\"Hylobates;lar\"", "Hylobates_lar", ""},
+        {"\"say \"\"hi\"\"\"", "say_hi", ""},     // "" within the quotes is a quote
+        {"\"Pan\"paniscus", "Pan_paniscus", ""},  // not quoted as a whole
+        {"  Homo \t\u2003 sapiens\u3000", "Homo_sapiens", ""},
+        {"a\u2000b\u200ac\u202fd\u1680e", "a_b_c_d_e", ""},
+        {"Pan__x y", "Pan_x_y", ""},
+        {"\u00e9\u00f8\u00df\u00e6\u0153\u0142\u00c6\u0152\u0141", "eossaeoelAEOEL", ""},
+        {"\u00c0\u017f", "As", ""},            // the first and last of the letters mapped
+        {"e\u0301te\u0323\u0302", "ete", ""},  // marks after a letter, decomposed
+        {"\u0301x", "x", ""},                  // a mark after no letter
+        {"\u00bfQu\u00e9?", "Que", ""},        // Latin-1's signs and ASCII's
+        {"2\u00d73\u00f74", "2_3_4", ""},
+        {"a\u2019b\u2013c\u2212d\ufeff", "a_b_c_d", ""},
+        {"Homo_sapiens", "Homo_sapiens", ""},  // a name already, as it is
+        {"\u00fe", "",
+         "holds U+00FE LATIN SMALL LETTER THORN, a letter that --mend-names cannot spell in A-Z"},
+        {"\u00f0x", "",
+         "holds U+00F0 LATIN SMALL LETTER ETH, a letter that --mend-names cannot spell in A-Z"},
+        {"\u0180", "", "holds U+0180, a letter that --mend-names cannot spell in A-Z"},  // past the table
+        {"\u00aa", "",
+         "holds U+00AA FEMININE ORDINAL INDICATOR, a letter that --mend-names cannot spell in A-Z"},
+        {"\u4e2d\u6587", "", "holds U+4E2D and U+6587, letters that --mend-names cannot spell in A-Z"},
+        {"Homo \u4e2d", "", "holds U+4E2D, a letter that --mend-names cannot spell in A-Z"},
+        {"  \u00a0 ", "", "has no letter or digit to make a name of"},
+        {"\"\"", "", "has no letter or digit to make a name of"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        const std::optional<std::string> mended = mended_name(c.given, problem);
+        EXPECT_EQ(mended.value_or(""), c.mended) << shown(c.given);
+        EXPECT_EQ(problem, c.problem) << shown(c.given);
+    }
+}
+
+// A names file's bytes as text: the byte-order marks, UTF-16 of either
+// order, and what is refused in one message.
+TEST(ConvertNames, ANamesFileIsReadInTheEncodingsOfSpreadsheets) {
+    const std::string text = "Homo sapiens\r\nSa\u00efmiri\r\n\U0001f600\r\n";
+    std::string le = "\xff\xfe";
+    std::string be = "\xfe\xff";
+    for (std::size_t at = 0; at < text.size();) {
+        const std::uint32_t code = *decode_utf8(text, at);
+        std::vector<std::uint32_t> units = {code};
+        if (code > 0xffff) {
+            units = {0xd800 + ((code - 0x10000) >> 10), 0xdc00 + ((code - 0x10000) & 0x3ffu)};
+        }
+        for (const std::uint32_t unit : units) {
+            le += static_cast<char>(unit & 0xffu);
+            le += static_cast<char>(unit >> 8);
+            be += static_cast<char>(unit >> 8);
+            be += static_cast<char>(unit & 0xffu);
+        }
+    }
+    EXPECT_EQ(names_text(text, "n.txt"), text);
+    EXPECT_EQ(names_text("\xef\xbb\xbf" + text, "n.txt"), text);
+    EXPECT_EQ(names_text(le, "n.txt"), text);
+    EXPECT_EQ(names_text(be, "n.txt"), text);
+    EXPECT_EQ(names_text("", "n.txt"), "");
+    const std::string save =
+        "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\", an editor's encoding \"UTF-8\") and give it again";
+    struct Refused {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Refused refused[] = {
+        {"Windows-1252",
+         "Homo\nSa\xefmiri\nl\x92hoesti\n",
+         {"the names file n.txt is not UTF-8: line 2, byte 3 is 0xEF, which in Windows-1252, the likeliest "
+          "encoding of such a file, is U+00EF LATIN SMALL LETTER I WITH DIAERESIS",
+          save}},
+        {"the first byte of Windows-1252's second half",
+         "\x80",
+         {"the names file n.txt is not UTF-8: line 1, byte 1 is 0x80, which in Windows-1252, the likeliest "
+          "encoding of such a file, is U+20AC EURO SIGN",
+          save}},
+        {"a byte Windows-1252 leaves undefined",
+         "ab\n\x81",
+         {"the names file n.txt is not UTF-8: line 2, byte 1 is 0x81, which Windows-1252, the likeliest "
+          "encoding of such a file, leaves undefined",
+          save}},
+        {"the last byte",
+         "\xff",
+         {"the names file n.txt is not UTF-8: line 1, byte 1 is 0xFF, which in Windows-1252, the likeliest "
+          "encoding of such a file, is U+00FF LATIN SMALL LETTER Y WITH DIAERESIS",
+          save}},
+        {"UTF-16 without its mark",
+         std::string("H\0o\0\n\0", 6),
+         {"the names file n.txt holds NUL bytes, the first at line 1, byte 2, as UTF-16 without its "
+          "byte-order "
+          "mark does",
+          "save it as UTF-8, or as UTF-16 with its byte-order mark, and give it again"}},
+        {"UTF-16 of an odd length",
+         std::string("\xff\xfeH\0o", 5),
+         {"the names file n.txt, UTF-16 by its byte-order mark, ends in half a character", save}},
+        {"half a surrogate pair",
+         std::string("\xff\xfeH\0\n\0\x3d\xd8x\0", 10),
+         {"the names file n.txt, UTF-16 by its byte-order mark, holds half of a surrogate pair on line 2: it "
+          "is not UTF-16 text",
+          save}},
+        {"a low surrogate first",
+         std::string("\xfe\xff\xdc\x00", 4),
+         {"the names file n.txt, UTF-16 by its byte-order mark, holds half of a surrogate pair on line 1: it "
+          "is not UTF-16 text",
+          save}},
+    };
+    for (const Refused& r : refused) {
+        try {
+            (void)names_text(r.bytes, "n.txt");
+            ADD_FAILURE() << r.what << ": taken";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.lines, r.lines) << r.what;
+            EXPECT_EQ(failure.status, 1) << r.what;
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -97,7 +98,7 @@ const std::string message = "sitepatterns-convert: ";
 const std::string characters = message +
                                "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, "
                                "the characters that every reader "
-                               "of the output keeps as they are\n";
+                               "of the output keeps as they are; --mend-names makes names of such lines\n";
 
 TEST(Convert, CompleteScriptsInEveryFormat) {
     const std::string two = reference_script(2);
@@ -582,7 +583,7 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          reference_script(9),
          {"phylip-relaxed", "--names", "NAMES"},
          "Pan\u00a0troglodytes\nPan\u00a0paniscus\nPongo(abelii)\n\"Hylobates;lar\"\nMacaca'mulatta\n"
-         "Homo_sapiens,human\nl\x92hoesti\nMacaca\u2019mulatta\nHomo sapiens\n",
+         "Homo_sapiens,human\nl\u00e9hoesti\nMacaca\u2019mulatta\nHomo sapiens\n",
          "",
          message + "NAMES line 1: \"Pan\\u00a0troglodytes\" holds U+00A0 NO-BREAK SPACE\n" + message +
              "NAMES line 2: \"Pan\\u00a0paniscus\" holds U+00A0 NO-BREAK SPACE\n" + message +
@@ -591,7 +592,7 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
              "NAMES line 4: \"\\\"Hylobates;lar\\\"\" holds U+0022 QUOTATION MARK and U+003B SEMICOLON\n" +
              message + "NAMES line 5: \"Macaca'mulatta\" holds U+0027 APOSTROPHE\n" + message +
              "NAMES line 6: \"Homo_sapiens,human\" holds U+002C COMMA\n" + message +
-             "NAMES line 7: \"l\\x92hoesti\" holds the byte 0x92, which is not UTF-8\n" + message +
+             "NAMES line 7: \"l\\u00e9hoesti\" holds U+00E9 LATIN SMALL LETTER E WITH ACUTE\n" + message +
              "NAMES line 8: \"Macaca\\u2019mulatta\" holds U+2019 RIGHT SINGLE QUOTATION MARK\n" + message +
              "NAMES line 9: \"Homo sapiens\" holds U+0020 SPACE\n" + characters,
          1},
@@ -706,10 +707,232 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
     });
 }
 
+// The names of a spreadsheet, as the encodings it saves them in give them:
+// refused without --mend-names as each line is, with it written mended,
+// and a file that is not UTF-8 or UTF-16 refused whole, either way.
+const std::string primates_text =
+    "Homo sapiens\r\nSa\u00efmiri sciureus\r\nMacaca\u00a0mulatta\r\n\"Hylobates;lar\"\r\n";
+
+RunOptions input_of(const std::string& script) {
+    RunOptions options;
+    options.input = script;
+    return options;
+}
+
+std::string utf16(const std::string& text, bool big_endian) {
+    std::string bytes = big_endian ? "\xfe\xff" : "\xff\xfe";
+    for (std::size_t at = 0; at < text.size();) {
+        // The text is of the Basic Multilingual Plane: one unit a character.
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::uint32_t code = lead;
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : 3;
+        if (length > 1) {
+            code = lead & (length == 2 ? 0x1fu : 0x0fu);
+            for (std::size_t i = 1; i < length; ++i) {
+                code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3fu);
+            }
+        }
+        at += length;
+        const char high = static_cast<char>(code >> 8);
+        const char low = static_cast<char>(code & 0xffu);
+        bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+const std::string primates_refused =
+    message + "NAMES line 1: \"Homo sapiens\" holds U+0020 SPACE\n" + message +
+    "NAMES line 2: \"Sa\\u00efmiri sciureus\" holds U+00EF LATIN SMALL LETTER I WITH DIAERESIS and U+0020 "
+    "SPACE\n" +
+    message + "NAMES line 3: \"Macaca\\u00a0mulatta\" holds U+00A0 NO-BREAK SPACE\n" + message +
+    "NAMES line 4: \"\\\"Hylobates;lar\\\"\" holds U+0022 QUOTATION MARK and U+003B SEMICOLON\n" + characters;
+const std::string primates_mended =
+    message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapiens\"\n" + message +
+    "NAMES line 2: \"Sa\\u00efmiri sciureus\" is written as \"Saimiri_sciureus\"\n" + message +
+    "NAMES line 3: \"Macaca\\u00a0mulatta\" is written as \"Macaca_mulatta\"\n" + message +
+    "NAMES line 4: \"\\\"Hylobates;lar\\\"\" is written as \"Hylobates_lar\"\n";
+const std::string not_utf8 =
+    message +
+    "the names file NAMES is not UTF-8: line 2, byte 3 is 0xEF, which in Windows-1252, the likeliest "
+    "encoding of such a file, is U+00EF LATIN SMALL LETTER I WITH DIAERESIS\n" +
+    message +
+    "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\", an editor's encoding \"UTF-8\") and give it again\n";
+const std::string windows_1252 =
+    "Homo sapiens\r\nSa\xefmiri sciureus\r\nMacaca\xa0mulatta\r\n\"Hylobates;lar\"\r\n";
+
+TEST(Convert, ReadsANamesFileInEveryEncodingASpreadsheetWrites) {
+    const std::string four = reference_script(4);
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"UTF-8 with its mark", "\xef\xbb\xbf" + primates_text},
+        {"UTF-16 LE", utf16(primates_text, false)},
+        {"UTF-16 BE", utf16(primates_text, true)},
+    };
+    std::vector<Case> cases;
+    const std::string mended = "Homo_sapiens\nSaimiri_sciureus\nMacaca_mulatta\nHylobates_lar\n";
+    for (const auto& [what, bytes] : files) {
+        cases.push_back({what, four, {"fasta", "--names", "NAMES"}, bytes, "", primates_refused, 1});
+        cases.push_back(
+            {what,
+             four,
+             {"fasta", "--names", "NAMES", "--mend-names"},
+             bytes,
+             run_command({converter, "fasta", "--names", Scratch().write("m.txt", mended)}, input_of(four))
+                 .out,
+             primates_mended,
+             0});
+    }
+    cases.push_back({"Windows-1252", four, {"fasta", "--names", "NAMES"}, windows_1252, "", not_utf8, 1});
+    cases.push_back({"Windows-1252, mended",
+                     four,
+                     {"fasta", "--names", "NAMES", "--mend-names"},
+                     windows_1252,
+                     "",
+                     not_utf8,
+                     1});
+    run_cases(cases);
+}
+
+TEST(Convert, MendsNamesOnRequest) {
+    const std::string three = reference_script(3);
+    const std::string four = reference_script(4);
+    run_cases({
+        {"every format",
+         four,
+         {"nexus", "--names", "NAMES", "--mend-names"},
+         "Homo sapiens\nPan paniscus-x\n",
+         "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=4 NCHAR=64;\nFORMAT DATATYPE=DNA;\nMATRIX\nHomo_sapiens " +
+             reference_row(4, 0) + "\n'Pan_paniscus-x' " + reference_row(4, 1) + "\nTax2 " +
+             reference_row(4, 2) + "\nTax3 " + reference_row(4, 3) + "\n;\nEND;\n",
+         message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapiens\"\n" + message +
+             "NAMES line 2: \"Pan paniscus-x\" is written as \"Pan_paniscus-x\"\n",
+         0},
+        {"names that mending makes equal",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "Homo sapiens\nPan\nHomo\u00a0 sapiens\n",
+         "",
+         message + "NAMES line 3: \"Homo\\u00a0 sapiens\", mended to \"Homo_sapiens\", is on line 1 too\n",
+         1},
+        {"names that mending makes equal but for letter case",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "Homo_Sapiens\nhomo sapiens\n",
+         "",
+         message +
+             "NAMES line 2: \"homo sapiens\", mended to \"homo_sapiens\", differs from \"Homo_Sapiens\" on "
+             "line 1 only in letter case, which NEXUS readers do not tell apart\n",
+         1},
+        {"names that mending makes equal in strict PHYLIP",
+         three,
+         {"phylip-strict", "--names", "NAMES", "--mend-names"},
+         "Macaca mulatta\nMacaca_mulatto\n",
+         "",
+         message +
+             "NAMES line 2: \"Macaca_mulatto\" begins with the same 10 bytes as \"Macaca_mulatta\" on line "
+             "1, all of a name that strict PHYLIP keeps\n",
+         1},
+        {"letters of another script, and a name of signs alone",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "\u4e2d\u6587\n(?)\nHomo sapiens\n",
+         "",
+         message +
+             "NAMES line 1: \"\\u4e2d\\u6587\" holds U+4E2D and U+6587, letters that --mend-names cannot "
+             "spell in A-Z\n" +
+             message + "NAMES line 2: \"(?)\" has no letter or digit to make a name of\n",
+         1},
+        {"a blank line is still one",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "a\n\nb\n",
+         "",
+         message + "NAMES line 2: a blank line, where a name should be\n",
+         1},
+    });
+}
+
+// The map back from the names written to the names given: written once
+// the whole output is, and only then.
+TEST(Convert, WritesTheNamesMapOnceTheOutputIsWhole) {
+    struct MapCase {
+        const char* what;
+        std::string script;
+        std::vector<std::string> args;  // with NAMES, MAP and FOLDER
+        std::string names;
+        int status;
+        std::optional<std::string> map;  // nothing where none may be written
+    };
+    const std::string three = reference_script(3);
+    const std::string eol = on_windows ? "\r\n" : "\n";
+    const MapCase cases[] = {
+        {"mended names",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
+         "\xef\xbb\xbfHomo sapiens\r\nSa\u00efmiri\r\n",
+         0,
+         "Tax0\tHomo sapiens\tHomo_sapiens" + eol + "Tax1\tSa\u00efmiri\tSaimiri" + eol + "Tax2\tTax2\tTax2" +
+             eol},
+        {"names as they are",
+         three,
+         {"phylip-strict", "--names", "NAMES", "--names-map=MAP"},
+         "human\nchimp\ngorilla\n",
+         0,
+         "Tax0\thuman\thuman" + eol + "Tax1\tchimp\tchimp" + eol + "Tax2\tgorilla\tgorilla" + eol},
+        {"a control in a name as given",
+         reference_script(2),
+         {"script", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
+         "a\tb\n",
+         0,
+         "Tax0\t\"a\\u0009b\"\ta_b" + eol + "Tax1\tTax1\tTax1" + eol},
+        {"no names file",
+         reference_script(2),
+         {"fasta", "--names-map", "MAP"},
+         "",
+         0,
+         "Tax0\tTax0\tTax0" + eol + "Tax1\tTax1\tTax1" + eol},
+        {"a run that fails",
+         first_lines(three, 5),
+         {"fasta", "--names", "NAMES", "--names-map", "MAP"},
+         "a\n",
+         1,
+         std::nullopt},
+    };
+    for (const MapCase& c : cases) {
+        const Scratch scratch;
+        const std::string names = scratch.write("names.txt", c.names);
+        const std::string map = scratch.path() + "/map.tsv";
+        std::vector<std::string> command = {converter};
+        for (std::string arg : c.args) {
+            for (const auto& [word, path] :
+                 {std::pair<std::string, std::string>{"NAMES", names}, {"MAP", map}}) {
+                if (const std::size_t at = arg.find(word); at != std::string::npos) {
+                    arg.replace(at, word.size(), path);
+                }
+            }
+            command.push_back(arg);
+        }
+        const RunResult run = run_command(command, input_of(c.script));
+        EXPECT_EQ(run.exit_status, c.status) << c.what << ": " << run.err;
+        EXPECT_EQ(std::filesystem::exists(map), c.map.has_value()) << c.what;
+        if (c.map && std::filesystem::exists(map)) {
+            EXPECT_EQ(read_file(map), *c.map) << c.what;
+        }
+    }
+    // A map that cannot be written: the output is whole, the status says it.
+    const Scratch scratch;
+    const RunResult run =
+        run_command({converter, "fasta", "--names-map", scratch.path()}, input_of(reference_script(2)));
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err,
+              message + "cannot write the names map " + scratch.path() + ": " + folder_reason + "\n");
+}
+
 TEST(Convert, RefusesACommandLineItCannotRead) {
     const std::string two = reference_script(2);
     const std::string usage =
-        "; usage: sitepatterns-convert FORMAT [--names FILE] [--all-patterns] [--edited] [SCRIPT]\n";
+        "; usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE] "
+        "[--all-patterns] "
+        "[--edited] [SCRIPT]\n";
     run_cases({
         {"no format", two, {}, {}, "", message + "missing the format" + usage, 2},
         {"an unknown format",
@@ -757,6 +980,48 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
          "",
          message + "--names is given twice" + usage,
          2},
+        {"--names-map without its file",
+         two,
+         {"fasta", "--names-map"},
+         {},
+         "",
+         message + "--names-map needs the file to write the map to" + usage,
+         2},
+        {"--names-map twice",
+         two,
+         {"fasta", "--names-map=a", "--names-map", "b"},
+         {},
+         "",
+         message + "--names-map is given twice" + usage,
+         2},
+        {"--mend-names without a names file",
+         two,
+         {"fasta", "--mend-names"},
+         {},
+         "",
+         message + "--mend-names mends the names of a names file, and --names gives none" + usage,
+         2},
+        {"a map over the names file",
+         two,
+         {"fasta", "--names", "NAMES", "--names-map", "NAMES"},
+         "human\n",
+         "",
+         message + "--names-map names \"NAMES\", which is read: the map would overwrite it" + usage,
+         2},
+        {"a map over the names file by another path",
+         two,
+         {"fasta", "--names", "NAMES", "--names-map=FOLDER/./names.txt"},
+         "human\n",
+         "",
+         message + "--names-map names \"NAMES\", which is read: the map would overwrite it" + usage,
+         2},
+        {"a map over the script",
+         two,
+         {"fasta", "NAMES", "--names-map", "FOLDER/names.txt"},
+         "",
+         "",
+         message + "--names-map names \"NAMES\", which is read: the map would overwrite it" + usage,
+         2},
         {"--all-patterns with --edited",
          two,
          {"fasta", "--all-patterns", "--edited"},
@@ -776,9 +1041,9 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
     const RunResult help = run_command({converter, "fasta", "--help"});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sitepatterns-convert FORMAT", 0), 0u) << help.out;
-    for (const char* part :
-         {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script", "--names FILE", "--all-patterns",
-          "--edited", "_ - .", "Exit status: 0", "man sitepatterns-convert"}) {
+    for (const char* part : {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script", "--names FILE",
+                             "--mend-names", "--names-map FILE", "--all-patterns", "--edited", "_ - .",
+                             "Exit status: 0", "sitepatterns-convert"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
 }

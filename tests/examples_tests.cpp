@@ -37,6 +37,12 @@ const std::vector<std::string> three_taxa = {
     "-1.82338", "-4.4405", "-4.4405",  "-4.4405", "-4.7215", "-5.08322", "-6.6396", "-6.6396",
     "-4.7215",  "-6.6396", "-5.08322", "-6.6396", "-4.7215", "-6.6396",  "-6.6396", "-5.08322"};
 
+// Every pattern over 2 taxa, as sitepatterns-convert --all-patterns writes
+// them (aa ac ag at ca ...), on a tree of 2 taxa 0.25 apart under JC.
+const std::vector<std::string> all_of_two = {
+    "-1.62532", "-4.03324", "-4.03324", "-4.03324", "-4.03324", "-1.62532", "-4.03324", "-4.03324",
+    "-4.03324", "-4.03324", "-1.62532", "-4.03324", "-4.03324", "-4.03324", "-4.03324", "-1.62532"};
+
 // A file of site likelihoods: the count on line 1 (that of the values,
 // unless given), then the values.
 std::string sitelh(const std::vector<std::string>& values, std::optional<std::size_t> count = std::nullopt) {
@@ -68,6 +74,13 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
         "16 sites: the likelihoods add up to 0.2499996, 1/4 to within the 4.4e-06 that the printed digits "
         "allow\n";
     const std::string name = "site_likelihood_sum.awk: ";
+    const auto base_frequencies = [](const std::string& sum, const std::string& allowed) {
+        return "the 16 likelihoods add up to " + sum + ", where they should add up to 1/4 within the " +
+               allowed +
+               " that the printed digits allow: most likely the model's base frequencies are not equal (+F "
+               "estimates them: use +FQ or a model without +F), or the likelihoods are not of the script's "
+               "sites\n";
+    };
     std::vector<std::string> fifteen(three_taxa.begin() + 1, three_taxa.end());
     const Case cases[] = {
         {"the sum of 3 taxa", sitelh(three_taxa), {}, holds, "", 0},
@@ -77,7 +90,7 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
          sitelh(three_taxa),
          {"-v", "taxa=4"},
          "",
-         name + "line 1: 16 sites, where the script of 4 taxa has 64\n",
+         name + "line 1: 16 sites, where the script of 4 taxa has 64 and all patterns over them 256\n",
          1},
         {"a count that is not one",
          sitelh(three_taxa),
@@ -101,9 +114,8 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
         {"a value far below the others",
          sitelh(with(three_taxa, 0, "-1e4")),
          {},
-         "16 sites: the likelihoods add up to 0.0885206, 1/4 to within the 3.6e-06 that the printed digits "
-         "allow\n",
-         name + "the sum is 0.0885206, not 1/4 within 3.6e-06\n",
+         "",
+         name + base_frequencies("0.0885206", "3.6e-06"),
          1},
         {"a value beyond the numbers",
          sitelh(with(three_taxa, 3, "-4e400")),
@@ -132,9 +144,30 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
         {"a sum that is not 1/4",
          sitelh(with(three_taxa, 0, "-1.7")),
          {},
-         "16 sites: the likelihoods add up to 0.2712041, 1/4 to within the 9.4e-03 that the printed digits "
-         "allow\n",
-         name + "the sum is 0.2712041, not 1/4 within 9.4e-03\n",
+         "",
+         name + base_frequencies("0.2712041", "9.4e-03"),
+         1},
+        {"all patterns over 2 taxa",
+         sitelh(all_of_two),
+         {"-v", "taxa=2"},
+         "16 sites: the likelihoods add up to 0.9999967, 1, as all patterns over 2 taxa do, to within the "
+         "5.0e-06 that the printed digits allow\n",
+         "",
+         0},
+        {"all patterns over 2 taxa, checked as a script",
+         sitelh(all_of_two),
+         {},
+         "",
+         name + base_frequencies("0.9999967", "5.0e-06"),
+         1},
+        {"a script of 3 taxa, checked as all patterns over 2",
+         sitelh(three_taxa),
+         {"-v", "taxa=2"},
+         "",
+         name +
+             "the 16 likelihoods add up to 0.2499996, where they should add up to 1, as all patterns over 2 "
+             "taxa do, within the 4.4e-06 that the printed digits allow: most likely the likelihoods are "
+             "not of this file's sites, or not of one tree\n",
          1},
         {"more values than sites",
          sitelh(three_taxa, 4),

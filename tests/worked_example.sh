@@ -54,4 +54,16 @@ for taxa in 3 4 5 6 7; do
         fail "$taxa taxa: $sum"
     fi
 done
+# All the patterns over 5 taxa, which add up to 1 on the same tree.
+if ! "$program" 5 | "$convert" phylip-relaxed --all-patterns --names "$scratch/names5.txt" >"$scratch/all5.phy"; then
+    fail "all patterns over 5 taxa: the conversion to PHYLIP failed"
+elif ! iqtree2 -s "$scratch/all5.phy" -te "$scratch/tree5.nwk" -m JC -blfix -wsl -nt 1 -quiet -redo \
+        >"$scratch/iqtree.log" 2>&1; then
+    fail "all patterns over 5 taxa: iqtree2 failed:"
+    cat "$scratch/iqtree.log"
+elif sum=$(awk -v taxa=5 -f "$examples/site_likelihood_sum.awk" "$scratch/all5.phy.sitelh" 2>&1); then
+    pass "all patterns over 5 taxa: $sum"
+else
+    fail "all patterns over 5 taxa: $sum"
+fi
 finish
