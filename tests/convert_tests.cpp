@@ -769,17 +769,21 @@ TEST(Convert, ReadsANamesFileInEveryEncodingASpreadsheetWrites) {
     };
     std::vector<Case> cases;
     const std::string mended = "Homo_sapiens\nSaimiri_sciureus\nMacaca_mulatta\nHylobates_lar\n";
+    const Scratch scratch;
+    const std::string mended_path = scratch.write("mended.txt", mended);
     for (const auto& [what, bytes] : files) {
         cases.push_back({what, four, {"fasta", "--names", "NAMES"}, bytes, "", primates_refused, 1});
-        cases.push_back(
-            {what,
-             four,
-             {"fasta", "--names", "NAMES", "--mend-names"},
-             bytes,
-             run_command({converter, "fasta", "--names", Scratch().write("m.txt", mended)}, input_of(four))
-                 .out,
-             primates_mended,
-             0});
+        for (const char* format : {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"}) {
+            const RunResult named = run_command({converter, format, "--names", mended_path}, input_of(four));
+            ASSERT_EQ(named.exit_status, 0) << format << ": " << named.err;
+            cases.push_back({what,
+                             four,
+                             {format, "--names", "NAMES", "--mend-names"},
+                             bytes,
+                             named.out,
+                             primates_mended,
+                             0});
+        }
     }
     cases.push_back({"Windows-1252", four, {"fasta", "--names", "NAMES"}, windows_1252, "", not_utf8, 1});
     cases.push_back({"Windows-1252, mended",

@@ -54,6 +54,33 @@ for taxa in 3 4 5 6 7; do
         fail "$taxa taxa: $sum"
     fi
 done
+# Names as a spreadsheet saves them as "Unicode text" (UTF-16 with its
+# byte-order mark, CR LF), mended: IQ-TREE keeps the mended names, the map
+# holds the originals, and the sum holds.
+printf 'Homo sapiens\r\nSa\303\257miri sciureus\r\nMacaca\302\240mulatta\r\n"Hylobates;lar"\r\n' |
+    iconv -f UTF-8 -t UTF-16 >"$scratch/primates.txt"
+echo '(Homo_sapiens:0.1,Saimiri_sciureus:0.15,(Macaca_mulatta:0.2,Hylobates_lar:0.25):0.05);' >"$scratch/primates.nwk"
+printf 'Tax0\tHomo sapiens\tHomo_sapiens\nTax1\tSa\303\257miri sciureus\tSaimiri_sciureus\n' >"$scratch/map.expected"
+printf 'Tax2\tMacaca\302\240mulatta\tMacaca_mulatta\nTax3\t"Hylobates;lar"\tHylobates_lar\n' >>"$scratch/map.expected"
+if ! "$program" 4 | "$convert" phylip-relaxed --names "$scratch/primates.txt" --mend-names \
+        --names-map "$scratch/primates.tsv" >"$scratch/primates.phy" 2>"$scratch/mended.log"; then
+    fail "mended names: the conversion failed:"
+    cat "$scratch/mended.log"
+elif ! cmp -s "$scratch/primates.tsv" "$scratch/map.expected"; then
+    fail "mended names: the map is not the names given and written:"
+    cat "$scratch/primates.tsv"
+elif ! iqtree2 -s "$scratch/primates.phy" -te "$scratch/primates.nwk" -m JC -blfix -wsl -nt 1 -quiet -redo \
+        >"$scratch/iqtree.log" 2>&1; then
+    fail "mended names: iqtree2 failed:"
+    cat "$scratch/iqtree.log"
+elif grep -qi 'renam\|changed' "$scratch/primates.phy.log"; then
+    fail "mended names: iqtree2 changed them:"
+    grep -i 'renam\|changed' "$scratch/primates.phy.log"
+elif sum=$(awk -v taxa=4 -f "$examples/site_likelihood_sum.awk" "$scratch/primates.phy.sitelh" 2>&1); then
+    pass "mended names from UTF-16, the map of the originals: $sum"
+else
+    fail "mended names: $sum"
+fi
 # All the patterns over 5 taxa, which add up to 1 on the same tree.
 if ! "$program" 5 | "$convert" phylip-relaxed --all-patterns --names "$scratch/names5.txt" >"$scratch/all5.phy"; then
     fail "all patterns over 5 taxa: the conversion to PHYLIP failed"
