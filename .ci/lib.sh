@@ -6,12 +6,13 @@
 #   CI_SCRATCH  the step's own folder in it
 #   CI_JOBS     how many jobs a build or a test run of the step takes
 #   CI_HOST     1 when the step may change this system (install the .deb)
-# Warnings are errors in every build, and the read-back by Biopython and
-# the worked example with IQ-TREE fail here, where a user's build skips
-# them, when what they need is missing.
+# Warnings are errors in every build, and the tests that read the
+# converter's output with other programs (the read-back by Biopython, the
+# worked example with IQ-TREE, the README's table of readers) fail here,
+# where a user's build skips them, when a reader is missing.
 set -euo pipefail
 export CXXFLAGS=-Werror
-export SITEPATTERNS_REQUIRE_BIOPYTHON=1 SITEPATTERNS_REQUIRE_IQTREE=1
+export SITEPATTERNS_REQUIRE_BIOPYTHON=1 SITEPATTERNS_REQUIRE_IQTREE=1 SITEPATTERNS_REQUIRE_READERS=1
 export CMAKE_BUILD_PARALLEL_LEVEL=$CI_JOBS CTEST_PARALLEL_LEVEL=$CI_JOBS
 
 llvm=14  # clang, its runtime, clang-format and clang-tidy: all of this version
@@ -19,6 +20,8 @@ llvm=14  # clang, its runtime, clang-format and clang-tidy: all of this version
 # with.
 oldest_gcc=11
 oldest_clang=13
+# The readers of the converter's output that the tests run.
+readers=(python3 python3-biopython iqtree r-cran-ape r-cran-phangorn emboss)
 # GoogleTest's sources, built for the cross builds.
 googletest_source=/usr/src/googletest
 # A folder name of the kind a user may build in: spaces, quotes, a $ and a

@@ -243,6 +243,178 @@ INSTANTIATE_TEST_SUITE_P(Docs, Transcripts, testing::ValuesIn(every_block()),
                              return name + "_" + std::to_string(info.param.number);
                          });
 
+// A row of the README's table of readers: a format, a reader, and the
+// call that reads the file of that format.
+struct ReaderCall {
+    std::string format, reader, call;
+};
+
+void PrintTo(const ReaderCall& row, std::ostream* out) { *out << row.format << ", " << row.reader; }
+
+std::string cell_text(std::string cell) {
+    const auto begin = cell.find_first_not_of(' ');
+    cell = begin == std::string::npos ? "" : cell.substr(begin, cell.find_last_not_of(' ') - begin + 1);
+    return cell.size() >= 2 && cell.front() == '`' && cell.back() == '`' ? cell.substr(1, cell.size() - 2)
+                                                                         : cell;
+}
+
+std::vector<ReaderCall> reader_calls() {
+    std::vector<ReaderCall> rows;
+    bool in_section = false;
+    for (const std::string& line : lines_of(read_file(readme_path))) {
+        if (line.rfind("#", 0) == 0) {
+            in_section = line == "### Which reader reads which format";
+        }
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '|');) {
+            cells.push_back(cell_text(cell));
+        }
+        if (in_section && cells.size() == 4 &&
+            cells[1].rfind("phylip", 0) + cells[1].rfind("fasta", 0) + cells[1].rfind("nexus", 0) !=
+                3 * std::string::npos) {
+            rows.push_back({cells[1], cells[2], cells[3]});
+        }
+    }
+    return rows;
+}
+
+// The first Python 3 here that has Biopython, as read_back.py looks for
+// one, or "".
+std::string python_with_biopython() {
+    std::vector<std::string> candidates;
+    if (const char* named = std::getenv("SITEPATTERNS_PYTHON"); named != nullptr && *named != '\0') {
+        candidates.emplace_back(named);
+    }
+    for (const std::string& python : find_on_path("python3")) {
+        candidates.push_back(python);
+    }
+    candidates.emplace_back("/usr/bin/python3");
+    for (const std::string& python : candidates) {
+        if (std::filesystem::exists(python) &&
+            run_command({python, "-c", "import Bio.AlignIO"}).exit_status == 0) {
+            return python;
+        }
+    }
+    return "";
+}
+
+bool r_has(const std::string& package) {
+    return !find_on_path("Rscript").empty() &&
+           run_command({"Rscript", "-e", "suppressMessages(library(" + package + "))"}).exit_status == 0;
+}
+
+// "5 256 human": the taxa, the columns and the first name of what a FASTA
+// text holds.
+std::string fasta_summary(const std::string& text) {
+    int records = 0;
+    std::size_t columns = 0;
+    std::string first;
+    for (const std::string& line : lines_of(text)) {
+        if (line.rfind(">", 0) == 0) {
+            first = records++ == 0 ? line.substr(1) : first;
+        } else if (records == 1) {
+            columns += line.size();
+        }
+    }
+    return std::to_string(records) + " " + std::to_string(columns) + " " + first + "\n";
+}
+
+class Readers : public testing::TestWithParam<ReaderCall> {};
+
+TEST_P(Readers, ReadTheFilesAsTheTableSays) {
+    const ReaderCall& row = GetParam();
+    std::string python;
+    std::string missing;
+    if (row.reader == "Biopython") {
+        python = python_with_biopython();
+        missing = python.empty() ? "no Python 3 here has Biopython (on Debian, python3-biopython)" : "";
+    } else if (row.reader == "ape" || row.reader == "phangorn") {
+        missing = r_has(row.reader)
+                      ? ""
+                      : "R's " + row.reader + " is not installed (on Debian, r-cran-" + row.reader + ")";
+    } else if (row.reader == "EMBOSS") {
+        missing =
+            find_on_path("seqret").empty() ? "EMBOSS's seqret is not installed (on Debian, emboss)" : "";
+    } else {
+        ASSERT_EQ(row.reader, "IQ-TREE") << "a reader that the test does not know";
+        missing = find_on_path("iqtree2").empty() ? "iqtree2 is not installed (on Debian, iqtree)" : "";
+    }
+    if (!missing.empty()) {
+        if (std::getenv("SITEPATTERNS_REQUIRE_READERS") != nullptr) {
+            FAIL() << missing << ", and SITEPATTERNS_REQUIRE_READERS is set";
+        }
+        GTEST_SKIP() << missing << ": \"" << row.call << "\" is not run";
+    }
+    // The files of the README's block for the installed programs, made by
+    // the built ones.
+    const Scratch scratch;
+    std::string path;
+    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
+        path += program.substr(0, program.rfind('/')) + ":";
+    }
+    const char* const inherited = std::getenv("PATH");
+    RunOptions options;
+    options.directory = scratch.path();
+    options.environment = {"PATH=" + path + (inherited != nullptr ? inherited : "")};
+    std::string files;
+    bool in_block = false;
+    for (const std::string& line : lines_of(read_file(readme_path))) {
+        in_block =
+            (in_block || line.rfind("### With the programs installed", 0) == 0) && line.rfind("## ", 0) != 0;
+        if (in_block && line.rfind("    ", 0) == 0 && line.find("iqtree2") == std::string::npos &&
+            line.find("awk") == std::string::npos) {
+            files += line.substr(4) + "\n";
+        }
+    }
+    ASSERT_EQ(run_command({"bash", "-e", "-o", "pipefail", "-c", files}, options).exit_status, 0) << files;
+    const std::string want = "5 256 human\n";
+    if (row.reader == "Biopython") {
+        const RunResult run =
+            run_command({python, "-c",
+                         "from Bio import AlignIO\nalignment = " + row.call +
+                             "\nprint(len(alignment), alignment.get_alignment_length(), alignment[0].id)"},
+                        options);
+        EXPECT_EQ(run.out, want) << row.call << "\n" << run.err;
+    } else if (row.reader == "ape" || row.reader == "phangorn") {
+        const RunResult run = run_command(
+            {"Rscript", "-e",
+             "suppressMessages({library(ape); library(" + row.reader + ")})\nx <- " + row.call +
+                 "\nm <- if (inherits(x, \"phyDat\")) as.character(x) else if (inherits(x, \"DNAbin\")) "
+                 "as.character(as.matrix(x)) else do.call(rbind, x)\ncat(nrow(m), ncol(m), rownames(m)[1], "
+                 "sep = \" \")"},
+            options);
+        EXPECT_EQ(run.out + "\n", want) << row.call << "\n" << run.err;
+    } else if (row.reader == "EMBOSS") {
+        const RunResult run = run_command({"bash", "-c", row.call}, options);
+        EXPECT_EQ(fasta_summary(run.out), want) << row.call << "\n" << run.err;
+    } else {
+        const RunResult run = run_command({"bash", "-c", row.call}, options);
+        ASSERT_EQ(run.exit_status, 0) << row.call << "\n" << run.out << run.err;
+        const std::string data =
+            row.call.substr(row.call.find("-s ") + 3, row.call.find(" -te") - row.call.find("-s ") - 3);
+        EXPECT_EQ(lines_of(read_file(scratch.path() + "/" + data + ".sitelh")).at(0), "1 256") << row.call;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, Readers, testing::ValuesIn(reader_calls()),
+                         [](const testing::TestParamInfo<ReaderCall>& info) {
+                             std::string name = info.param.format + "_" + info.param.reader;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(Docs, ReadmeNamesACallForEveryReaderOfEveryFormat) {
+    std::map<std::string, std::vector<std::string>> readers;
+    for (const ReaderCall& row : reader_calls()) {
+        readers[row.format].push_back(row.reader);
+    }
+    EXPECT_EQ(readers.size(), 4u) << "phylip-relaxed, phylip-strict, fasta and nexus";
+    for (const auto& [format, names] : readers) {
+        EXPECT_GE(names.size(), 4u) << format;
+    }
+}
+
 TEST(Docs, ReadmeShowsTheHelpText) {
     bool shown = false;
     for (const Block& block : blocks_of("README.md")) {
