@@ -415,6 +415,100 @@ TEST(Docs, ReadmeNamesACallForEveryReaderOfEveryFormat) {
     }
 }
 
+// The bytes of a converted file with LF line ends, by the README's
+// formulas: N taxa of C columns, S the sum of each name's length plus C
+// plus 2, d(x) the digits of x.
+std::uint64_t converted_bytes(const std::string& format, std::uint64_t columns,
+                              const std::vector<std::string>& names) {
+    const std::uint64_t taxa = names.size();
+    std::uint64_t sum = 0;
+    std::uint64_t dashed = 0;
+    for (const std::string& name : names) {
+        sum += name.size() + columns + 2;
+        dashed += name.find('-') != std::string::npos ? 1u : 0u;
+    }
+    const std::uint64_t digits = std::to_string(taxa).size() + std::to_string(columns).size();
+    const std::map<std::string, std::uint64_t> bytes = {
+        {"phylip-relaxed", sum + digits + 2},
+        {"phylip-strict", taxa * (columns + 11) + digits + 2},
+        {"fasta", sum + taxa},
+        {"nexus", sum + digits + 79 + 2 * dashed},
+        {"script", sum + digits + 42},
+    };
+    return bytes.at(format);
+}
+
+std::vector<std::string> labels(int taxa) {
+    std::vector<std::string> names;
+    for (int i = 0; i < taxa; ++i) {
+        names.push_back("Tax" + std::to_string(i));
+    }
+    return names;
+}
+
+const char* const formats[] = {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"};
+
+// | 13 | 218,103,901 | 218,103,963 | 218,103,902 | 218,103,978 | 218,103,941 |
+TEST(Docs, ConvertedSizesAreTheReadmeFormulas) {
+    int rows = 0;
+    for (const std::string& line : lines_of(read_file(readme_path))) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '|');) {
+            cells.push_back(without_commas(cell_text(cell)));
+        }
+        if (cells.size() != 7 || cells[1].empty() ||
+            cells[1].find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const int taxa = std::stoi(cells[1]);
+        for (std::size_t i = 0; i < std::size(formats); ++i) {
+            EXPECT_EQ(cells[i + 2],
+                      std::to_string(converted_bytes(formats[i], columns_for(taxa), labels(taxa))))
+                << taxa << " taxa, " << formats[i];
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 4) << "the README's table of converted sizes, 13 to 16 taxa";
+    // The formulas against the converter, with the labels and with names of
+    // their own, with and without all the patterns.
+    const Scratch scratch;
+    const std::vector<std::string> own = {
+        "Homo_sapiens", "Pan-troglodytes", "G", "Pongo_abelii_x", "H-l", "M"};
+    for (int taxa = 1; taxa <= 6; ++taxa) {
+        const std::string script = run_program({std::to_string(taxa)}).out;
+        RunOptions options;
+        options.input = script;
+        for (const char* format : formats) {
+            for (const bool all : {false, true}) {
+                for (const bool named : {false, true}) {
+                    std::vector<std::string> command = {SITEPATTERNS_CONVERT, format};
+                    std::vector<std::string> given = labels(taxa);
+                    if (named) {
+                        given.assign(own.begin(), own.begin() + taxa);
+                        std::string text;
+                        for (const std::string& name : given) {
+                            text += name + "\n";
+                        }
+                        command.insert(
+                            command.end(),
+                            {"--names", scratch.write("names" + std::to_string(taxa) + ".txt", text)});
+                    }
+                    if (all) {
+                        command.push_back("--all-patterns");
+                    }
+                    const RunResult run = run_command(command, options);
+                    ASSERT_EQ(run.exit_status, 0) << format << ", " << taxa << " taxa: " << run.err;
+                    EXPECT_EQ(run.out.size(),
+                              converted_bytes(format, columns_for(taxa) * (all ? 4 : 1), given))
+                        << format << ", " << taxa << " taxa" << (all ? ", all patterns" : "")
+                        << (named ? ", named" : "");
+                }
+            }
+        }
+    }
+}
+
 TEST(Docs, ReadmeShowsTheHelpText) {
     bool shown = false;
     for (const Block& block : blocks_of("README.md")) {
