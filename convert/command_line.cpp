@@ -53,7 +53,11 @@ constexpr const char* help_text =
     "Exit status: 0 the whole output was written; 1 the script or the names\n"
     "file was refused, or a read or a write failed; 2 a usage error.\n"
     "\n"
+#ifdef _WIN32
+    "Full documentation: sitepatterns-convert.txt, beside the program\n";
+#else
     "Full documentation: man sitepatterns-convert\n";
+#endif
 
 struct FormatName {
     const char* name;

@@ -46,7 +46,11 @@ constexpr const char* help_text =
     "Exit status: 0 the whole script was written; 1 not enough memory, or a\n"
     "failed write; 2 a usage error (no argument, or more than 16 taxa).\n"
     "\n"
+#ifdef _WIN32
+    "Full documentation: sitepatterns.txt, beside the program\n";
+#else
     "Full documentation: man sitepatterns\n";
+#endif
 
 // Allocates the pointer block and every row. Rows are left uncleared:
 // fill_patterns writes each byte. Returns false when memory runs out.

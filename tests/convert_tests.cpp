@@ -1045,11 +1045,17 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
     const RunResult help = run_command({converter, "fasta", "--help"});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sitepatterns-convert FORMAT", 0), 0u) << help.out;
-    for (const char* part : {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script", "--names FILE",
-                             "--mend-names", "--names-map FILE", "--all-patterns", "--edited", "_ - .",
-                             "Exit status: 0", "sitepatterns-convert"}) {
+    for (const char* part :
+         {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script", "--names FILE", "--mend-names",
+          "--names-map FILE", "--all-patterns", "--edited", "_ - .", "Exit status: 0"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
+    // Where the manual page is: man's, or the text beside the program in
+    // the Windows .zip.
+    EXPECT_TRUE(help.out.ends_with(on_windows
+                                       ? "Full documentation: sitepatterns-convert.txt, beside the program\n"
+                                       : "Full documentation: man sitepatterns-convert\n"))
+        << help.out;
 }
 
 // A full disk, a closed standard output, a pipe whose reader is gone: each

@@ -73,7 +73,16 @@ expect_status() {
 for taxa in 0 1 2 3 8 11 -2; do
     compare "$taxa taxa" "$taxa"
 done
-compare "--help" --help
+# The help says where the manual page is: beside the program, as text.
+"${runner[@]}" "$foreign" --help >"$scratch/help" 2>&1
+"$native" --help | sed -e 's/^Full documentation: man sitepatterns$/Full documentation: sitepatterns.txt, beside the program/' \
+    -e 's/$/\r/' >"$scratch/help-expected"
+if cmp -s "$scratch/help" "$scratch/help-expected"; then
+    pass "--help, the manual page as text beside the program"
+else
+    fail "--help: not the Linux build's, with the manual page beside the program"
+    diff "$scratch/help" "$scratch/help-expected"
+fi
 compare "--version" --version
 compare "no argument"
 compare "17 taxa" 17
