@@ -439,10 +439,10 @@ void write_map(const std::string& path, const std::vector<std::string>& lines) {
     const int error = errno;
     if (std::fclose(file) != 0 || !written) {
         const int reason = written ? errno : error;
-        (void)std::remove(path.c_str());
         refuse("cannot write the names map " + shown_path(path) + ": " +
-               std::strerror(reason != 0 ? reason : EIO));
+               std::strerror(reason != 0 ? reason : EIO) + "; the map is incomplete");
     }
+}
 }
 
 }  // namespace

@@ -242,66 +242,90 @@ bool becomes_underscore(std::uint32_t code) {
 
 bool is_combining_mark(std::uint32_t code) { return code >= 0x300 && code < 0x370; }
 
+// The name without a spreadsheet's quotes around it, and with "" within
+// it as ".
+std::string unquoted(std::string_view name) {
+    if (name.size() < 2 || name.front() != '"' || name.back() != '"') {
+        return std::string(name);
+    }
+    const std::string_view inner = name.substr(1, name.size() - 2);
+    std::string text;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        text += inner[i];
+        i += inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"' ? 1u : 0u;
+    }
+    return text;
+}
+
+// The base letters of U+00C0 to U+017F, or nullptr.
+const char* latin_base(std::uint32_t code) {
+    return code >= first_latin && code < past_latin && *latin_letters[code - first_latin] != '\0'
+               ? latin_letters[code - first_latin]
+               : nullptr;
+}
+
+// The text spelled in the characters of names, and the characters that no
+// rule maps (the first few, each once).
+struct Spelling {
+    std::string text;
+    std::vector<std::string> unmapped;
+};
+
+Spelling spelled(const std::string& text) {
+    Spelling spelling;
+    bool after_letter = false;
+    for (std::size_t at = 0; at < text.size();) {
+        // A names file is UTF-8 by now; anything else would be refused.
+        const std::uint32_t code = decode_utf8(text, at).value_or(0xfffd);
+        const char* const base = latin_base(code);
+        if (is_name_character(code)) {
+            spelling.text += static_cast<char>(code);
+        } else if (is_combining_mark(code) && after_letter) {
+            continue;  // a mark of the letter before, as in a decomposed e with its acute
+        } else if (base != nullptr) {
+            spelling.text += base;
+        } else if (becomes_underscore(code) || is_combining_mark(code)) {
+            spelling.text += '_';
+        } else if (const std::string what = described(code);
+                   spelling.unmapped.size() < 3 &&
+                   std::find(spelling.unmapped.begin(), spelling.unmapped.end(), what) ==
+                       spelling.unmapped.end()) {
+            spelling.unmapped.push_back(what);
+        }
+        const bool ascii_letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+        after_letter = ascii_letter || (base != nullptr && *base != '_');
+    }
+    return spelling;
+}
+
+// Runs of _ made one, and none at either end.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '_' || (!out.empty() && out.back() != '_')) {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == '_') {
+        out.pop_back();
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> mended_name(std::string_view name, std::string& problem) {
-    std::string text;
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-        // A spreadsheet's quoting: the quotes around it, and "" for each "
-        // within.
-        const std::string_view inner = name.substr(1, name.size() - 2);
-        for (std::size_t i = 0; i < inner.size(); ++i) {
-            text += inner[i];
-            i += inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"' ? 1u : 0u;
-        }
-    } else {
-        text = name;
-    }
-    std::string out;
-    bool after_latin_letter = false;
-    std::vector<std::string> unmapped;  // the first few, each once
-    for (std::size_t at = 0; at < text.size();) {
-        const std::optional<std::uint32_t> code = decode_utf8(text, at);
-        if (!code) {
-            problem = "holds bytes that are not UTF-8";  // a names file is UTF-8 by now
-            return std::nullopt;
-        }
-        const bool ascii_letter = (*code >= 'a' && *code <= 'z') || (*code >= 'A' && *code <= 'Z');
-        if (is_name_character(*code)) {
-            out += static_cast<char>(*code);
-        } else if (is_combining_mark(*code) && after_latin_letter) {
-            continue;  // a mark of the letter before, as in a decomposed e with its acute
-        } else if (*code >= first_latin && *code < past_latin &&
-                   *latin_letters[*code - first_latin] != '\0') {
-            out += latin_letters[*code - first_latin];
-        } else if (becomes_underscore(*code) || is_combining_mark(*code)) {
-            out += '_';
-        } else if (const std::string what = described(*code);
-                   unmapped.size() < 3 &&
-                   std::find(unmapped.begin(), unmapped.end(), what) == unmapped.end()) {
-            unmapped.push_back(what);
-        }
-        after_latin_letter = ascii_letter || (*code >= first_latin && *code < past_latin &&
-                                              *latin_letters[*code - first_latin] != '\0' &&
-                                              *latin_letters[*code - first_latin] != '_');
-    }
-    if (!unmapped.empty()) {
-        problem = "holds " + listed(unmapped) + (unmapped.size() == 1 ? ", a letter" : ", letters") +
+    const Spelling spelling = spelled(unquoted(name));
+    if (!spelling.unmapped.empty()) {
+        problem = "holds " + listed(spelling.unmapped) +
+                  (spelling.unmapped.size() == 1 ? ", a letter" : ", letters") +
                   " that --mend-names cannot spell in A-Z";
         return std::nullopt;
     }
-    std::string squeezed;
-    for (const char c : out) {
-        if (c != '_' || (!squeezed.empty() && squeezed.back() != '_')) {
-            squeezed += c;
-        }
-    }
-    while (!squeezed.empty() && squeezed.back() == '_') {
-        squeezed.pop_back();
-    }
-    if (squeezed.empty()) {
+    std::string name_made = squeezed(spelling.text);
+    if (name_made.empty()) {
         problem = "has no letter or digit to make a name of";
         return std::nullopt;
     }
-    return squeezed;
+    return name_made;
 }

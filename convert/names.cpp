@@ -256,6 +256,31 @@ void TakenNames::take(const std::string& name, const std::string& where) {
     cuts_.emplace(folded(name.substr(0, strict_name_bytes)), Taken{name, where});
 }
 
+namespace {
+
+// Why a line of a names file cannot be a name, or "" when it can; with
+// mend, the name mended in name, and characters set where a character is
+// what refuses it.
+std::string line_problem(const std::string& given, bool mend, std::string& name, bool& characters) {
+    if (given.empty()) {
+        return "a blank line, where a name should be";
+    }
+    const std::string bad = name_problem(given);
+    if (bad.empty()) {
+        return "";
+    }
+    if (!mend) {
+        characters = true;
+        return shown(given) + " " + bad;
+    }
+    std::string why;
+    const std::optional<std::string> mended = mended_name(given, why);
+    name = mended.value_or("");
+    return mended ? "" : shown(given) + " " + why;
+}
+
+}  // namespace
+
 std::vector<GivenName> read_names(const std::string& path, bool strict, bool mend) {
     const std::string text = names_text(read_whole(path), path);
     if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos) {
@@ -269,18 +294,7 @@ std::vector<GivenName> read_names(const std::string& path, bool strict, bool men
     for (std::string& given : lines_of(text)) {
         const std::string line = "line " + std::to_string(names.size() + 1);
         std::string name = given;
-        std::string problem;
-        if (given.empty()) {
-            problem = "a blank line, where a name should be";
-        } else if (const std::string bad = name_problem(given); !bad.empty() && !mend) {
-            problem = shown(given) + " " + bad;
-            characters = true;
-        } else if (!bad.empty()) {
-            std::string why;
-            const std::optional<std::string> mended = mended_name(given, why);
-            name = mended.value_or("");
-            problem = mended ? "" : shown(given) + " " + why;
-        }
+        std::string problem = line_problem(given, mend, name, characters);
         if (problem.empty()) {
             if (const std::string clash = taken.clash(name); !clash.empty()) {
                 problem = shown(given) + (name == given ? " " : ", mended to " + shown(name) + ", ") + clash;
@@ -289,7 +303,10 @@ std::vector<GivenName> read_names(const std::string& path, bool strict, bool men
             }
         }
         if (!problem.empty()) {
-            problems.push_back(shown_path(path) + " " + line + ": " + problem);
+            std::string told = shown_path(path);
+            told += " " + line + ": ";
+            told += problem;
+            problems.push_back(std::move(told));
         }
         names.push_back({std::move(given), std::move(name)});
     }

@@ -65,6 +65,9 @@ std::string from_utf16(std::string_view bytes, bool big_endian, const std::strin
 
 }  // namespace
 
+// (The bytes and the path swapped would show in every message that the
+// tests compare.)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string names_text(std::string bytes, const std::string& path) {
     const std::string_view view = bytes;
     if (view.rfind("\xff\xfe", 0) == 0 || view.rfind("\xfe\xff", 0) == 0) {
@@ -93,9 +96,10 @@ std::string names_text(std::string bytes, const std::string& path) {
         const std::string reading =
             code == 0 ? "which Windows-1252, the likeliest encoding of such a file, leaves undefined"
                       : "which in Windows-1252, the likeliest encoding of such a file, is " + described(code);
-        throw Failure{
-            exit_refused,
-            {file + " is not UTF-8: " + place(bytes, start) + " is " + hex + ", " + reading, save_as_utf8}};
+        std::string told = file + " is not UTF-8: " + place(bytes, start);
+        told += " is " + hex;
+        told += ", " + reading;
+        throw Failure{exit_refused, {told, save_as_utf8}};
     }
     return bytes;
 }

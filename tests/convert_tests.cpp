@@ -929,6 +929,15 @@ TEST(Convert, WritesTheNamesMapOnceTheOutputIsWhole) {
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err,
               message + "cannot write the names map " + scratch.path() + ": " + folder_reason + "\n");
+    // A map that fills the disk.
+    if (!on_windows) {
+        const RunResult full =
+            run_command({converter, "fasta", "--names-map", "/dev/full"}, input_of(reference_script(2)));
+        EXPECT_EQ(full.exit_status, 1);
+        EXPECT_EQ(full.err, message +
+                                "cannot write the names map /dev/full: No space left on device; the map is "
+                                "incomplete\n");
+    }
 }
 
 TEST(Convert, RefusesACommandLineItCannotRead) {
