@@ -443,7 +443,6 @@ void write_map(const std::string& path, const std::vector<std::string>& lines) {
                std::strerror(reason != 0 ? reason : EIO) + "; the map is incomplete");
     }
 }
-}
 
 }  // namespace
 
