@@ -1,11 +1,14 @@
 // libFuzzer target: the converter's names check on any bytes agrees with
-// what a name is made of, and a message shows any bytes on one line of
-// printable ASCII, and the sanitizers see nothing wrong.
+// what a name is made of, a message shows any bytes on one line of
+// printable ASCII, mending makes a name or says why not, a names file's
+// bytes become UTF-8 text or are refused, and the sanitizers see nothing
+// wrong.
 #include "convert.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,6 +29,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (shown_text.size() < 2 || shown_text.front() != '"' || shown_text.back() != '"') {
         std::abort();
+    }
+    std::string problem;
+    if (const std::optional<std::string> mended = mended_name(text, problem)) {
+        if (!problem.empty() || !name_problem(*mended).empty() || mended->empty() || mended->front() == '_' ||
+            mended->back() == '_' || mended->find("__") != std::string::npos) {
+            std::abort();
+        }
+    } else if (problem.empty()) {
+        std::abort();
+    }
+    try {
+        const std::string read = names_text(text, "names.txt");
+        for (std::size_t at = 0; at < read.size();) {
+            if (!decode_utf8(read, at)) {
+                std::abort();
+            }
+        }
+    } catch (const Failure& failure) {
+        if (failure.lines.empty()) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -163,6 +163,9 @@ TEST(ConvertNames, ANamesFileIsReadInTheEncodingsOfSpreadsheets) {
     EXPECT_EQ(names_text(le, "n.txt"), text);
     EXPECT_EQ(names_text(be, "n.txt"), text);
     EXPECT_EQ(names_text("", "n.txt"), "");
+    // A NUL in UTF-16 is a character, which the names check refuses as
+    // U+0000 NULL (a case that the fuzzer turned up).
+    EXPECT_EQ(names_text(std::string("\xff\xfeH\0\0\0o\0", 8), "n.txt"), std::string("H\0o", 3));
     const std::string save =
         "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\", an editor's encoding \"UTF-8\") and give it again";
     struct Refused {
