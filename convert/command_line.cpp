@@ -141,7 +141,7 @@ public:
         if (!options_.map_path.empty()) {
             for (const std::string& input : {options_.names_path, options_.script_path}) {
                 if (same_file(options_.map_path, input)) {
-                    usage("--names-map names " + shown(input) +
+                    usage("--names-map names " + shown_path(input) +
                           ", which is read: the map would overwrite it");
                 }
             }

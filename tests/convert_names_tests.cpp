@@ -142,7 +142,8 @@ TEST(ConvertNames, MendingSpellsANameInTheCharactersOfNames) {
 // A names file's bytes as text: the byte-order marks, UTF-16 of either
 // order, and what is refused in one message.
 TEST(ConvertNames, ANamesFileIsReadInTheEncodingsOfSpreadsheets) {
-    const std::string text = "Homo sapiens\r\nSa\u00efmiri\r\n\U0001f600\r\n";
+    // Characters of one, two, three and four bytes of UTF-8.
+    const std::string text = "Homo sapiens\r\nSa\u00efmiri\u3000x\r\n\U0001f600\r\n";
     std::string le = "\xff\xfe";
     std::string be = "\xfe\xff";
     for (std::size_t at = 0; at < text.size();) {
