@@ -347,8 +347,9 @@ TEST_P(Readers, ReadTheFilesAsTheTableSays) {
         GTEST_SKIP() << missing << ": \"" << row.call << "\" is not run";
     }
     // The files of the README's block for the installed programs, made by
-    // the built ones.
+    // the built ones, in a folder where a probe shows that they can be.
     const Scratch scratch;
+    std::filesystem::remove(scratch.write(".probe", "probe"));
     std::string path;
     for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
         path += program.substr(0, program.rfind('/')) + ":";
