@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -97,7 +98,7 @@ Format format_named(const std::string& name) {
             return format.format;
         }
     }
-    usage("no format " + shown(name) + (name == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") +
+    usage("no format " + shown_name(name) + (name == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") +
           ": phylip-relaxed, phylip-strict, fasta, nexus or script");
 }
 
@@ -163,7 +164,7 @@ private:
                               options_.map_path)) {
             return;
         } else {
-            usage("no option " + shown(arg));
+            usage("no option " + shown_name(arg));
         }
     }
     // An option that takes a file, as --names FILE or --names=FILE.
@@ -192,7 +193,8 @@ private:
             options_.script_path = arg;
             script_given_ = true;
         } else {
-            usage("one script at a time: " + shown(options_.script_path) + " and " + shown(arg) + " are two");
+            usage("one script at a time: " + shown_name(options_.script_path) + " and " + shown_name(arg) +
+                  " are two");
         }
     }
     Options options_;
@@ -200,16 +202,28 @@ private:
     bool script_given_ = false;
 };
 
+// Standard error is unbuffered: the message needs no memory.
+[[noreturn]] void out_of_memory() {
+    (void)std::fputs("sitepatterns-convert: out of memory\n", stderr);
+    std::_Exit(exit_refused);
+}
+
 }  // namespace
 
 int run_convert(int argc, char** argv) {
+    // Memory that runs out ends the run here, whatever asked for it: where
+    // it runs out from the start, even the exception that would carry a
+    // std::bad_alloc could not be made, and the run would abort instead.
+    std::set_new_handler(out_of_memory);
     try {
-        // --help and --version anywhere among the options.
+        // --help and --version anywhere among the options, but as the file
+        // of an option that takes one: that is always the next argument.
         for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-            if (std::strcmp(argv[i], "--help") == 0) {
+            if (std::strcmp(argv[i], "--names") == 0 || std::strcmp(argv[i], "--names-map") == 0) {
+                ++i;
+            } else if (std::strcmp(argv[i], "--help") == 0) {
                 return finish_text(help_text);
-            }
-            if (std::strcmp(argv[i], "--version") == 0) {
+            } else if (std::strcmp(argv[i], "--version") == 0) {
                 return finish_text("sitepatterns-convert " SITEPATTERNS_VERSION "\n");
             }
         }
@@ -220,8 +234,5 @@ int run_convert(int argc, char** argv) {
             (void)std::fprintf(stderr, "sitepatterns-convert: %s\n", line.c_str());
         }
         return failure.status;
-    } catch (const std::bad_alloc&) {
-        (void)std::fputs("sitepatterns-convert: out of memory\n", stderr);
-        return exit_refused;
     }
 }

@@ -5,7 +5,9 @@
 #include "script_input.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -56,25 +58,27 @@ void finish_output() {
     }
 }
 
-// A decimal number of at most 10 digits, with a minus sign where allowed.
-std::optional<std::int64_t> decimal(std::string_view text, bool minus) {
-    const bool negative = minus && !text.empty() && text[0] == '-';
-    text.remove_prefix(negative ? 1 : 0);
-    if (text.empty() || text.size() > 10) {
-        return std::nullopt;
+// A dimension of the xread line as sitepatterns writes it: decimal digits
+// within 32 bits, no leading zero but in 0 itself, and a minus sign only
+// where allowed, never before 0. Nothing where it is not, with why.
+std::optional<std::int64_t> dimension(std::string_view text, bool minus, std::string& why) {
+    const std::string shown_text = shown(text);
+    std::int32_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const bool digits = !text.empty() && text.find_first_not_of("-0123456789", 0) == std::string_view::npos;
+    if (stop == end && error == std::errc::result_out_of_range && digits && text[0] != '-') {
+        why = "the dimension " + shown_text + " is beyond 2147483647, the most that a script holds";
+    } else if (stop != end || error != std::errc{} || (text[0] == '-' && !minus)) {
+        why = "not an xread line with the two dimensions";
+    } else if (text == "-0") {
+        why = "the dimension \"-0\", which sitepatterns writes as \"0\"";
+    } else if (text.size() > 1 && (text[0] == '0' || text.substr(0, 2) == "-0")) {
+        why = "the dimension " + shown_text + " has a leading zero, which sitepatterns never writes";
+    } else {
+        return value;
     }
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    value = negative ? -value : value;
-    if (value > INT32_MAX || value < INT32_MIN) {
-        return std::nullopt;
-    }
-    return value;
+    return std::nullopt;
 }
 
 // Line `number` of the header, refused when the input ends before it or
@@ -95,25 +99,33 @@ void header_line_ended(const ScriptInput::Line& line, int number) {
     }
 }
 
-// The two dimensions of the xread line, columns first.
-Header dimensions(const ScriptInput::Line& line, const std::string& where) {
+// The two dimensions of the xread line, columns first. A count of taxa
+// beyond sitepatterns' own is refused as such first, whatever the columns.
+Header dimensions(const ScriptInput::Line& line, const std::string& where, bool edited) {
     const std::string_view text = line.text;
     const std::size_t space = text.find(' ', 6);
-    const bool shaped = !line.cut && text.rfind("xread ", 0) == 0 && space != std::string_view::npos;
-    const auto sites = shaped ? decimal(text.substr(6, space - 6), false) : std::nullopt;
-    const auto taxa = shaped ? decimal(text.substr(space + 1), true) : std::nullopt;
-    if (!sites || !taxa) {
+    if (line.cut) {
+        refuse(where + ": not an xread line: it is longer than " + std::to_string(longest_line) + " bytes");
+    }
+    if (text.rfind("xread ", 0) != 0 || space == std::string_view::npos) {
         refuse(where + ": not an xread line with the two dimensions");
+    }
+    std::string sites_why;
+    std::string taxa_why;
+    const auto sites = dimension(text.substr(6, space - 6), false, sites_why);
+    const auto taxa = dimension(text.substr(space + 1), true, taxa_why);
+    if (taxa && *taxa > 16 && !edited) {
+        refuse(where + ": " + std::to_string(*taxa) +
+               " taxa: sitepatterns writes 16 at the most (--edited takes a script of any size)");
+    }
+    if (!sites || !taxa) {
+        refuse(where + ": " + (sites ? taxa_why : sites_why));
     }
     return {*sites, *taxa};
 }
 
 // The dimensions of the matrix that sitepatterns writes.
 void check_dimensions(const Header& header, const std::string& where) {
-    if (header.taxa > 16) {
-        refuse(where + ": " + std::to_string(header.taxa) +
-               " taxa: sitepatterns writes 16 at the most (--edited takes a script of any size)");
-    }
     const std::int64_t columns = header.taxa < 1 ? 0 : std::int64_t{1} << (2 * (header.taxa - 1));
     if (header.sites != columns) {
         refuse(where + ": " + std::to_string(header.sites) + " columns, where the matrix of " +
@@ -138,8 +150,10 @@ Header read_header(ScriptInput& in, bool edited) {
     header_line_ended(line, 2);
     where = in.where();
     line = header_line(in, 3);
-    header_line_ended(line, 3);
-    const Header header = dimensions(line, where);
+    if (!line.cut) {
+        header_line_ended(line, 3);
+    }
+    const Header header = dimensions(line, where, edited);
     if (!edited) {
         check_dimensions(header, where);
     }
@@ -179,7 +193,7 @@ void write_header(Format format, const Header& header, std::uint64_t sites) {
 }
 
 // What comes before a taxon's row.
-void write_name(Format format, const std::string& name) {
+void write_name(Format format, std::string_view name) {
     switch (format) {
     case Format::phylip_relaxed:
     case Format::script:
@@ -187,7 +201,7 @@ void write_name(Format format, const std::string& name) {
         write_out(" ");
         break;
     case Format::phylip_strict: {
-        std::string padded = name.substr(0, strict_name_bytes);
+        std::string padded(name.substr(0, strict_name_bytes));
         padded.resize(strict_name_bytes, ' ');
         write_out(padded);
         break;
@@ -279,7 +293,7 @@ void copy_row(ScriptInput& in, const Options& options, const Header& header, con
     const std::string& where = taxon.where;
     const std::string& label = taxon.label;
     const auto sites = static_cast<std::uint64_t>(header.sites);
-    const std::string who = "taxon " + std::to_string(row) + ", " + shown(label) + ",";
+    const std::string who = "taxon " + std::to_string(row) + ", " + shown_name(label) + ",";
     const RowCheck check(header, row, options.edited, where, who);
     std::uint64_t column = 0;
     bool ended = false;
@@ -338,6 +352,9 @@ void read_end(ScriptInput& in, const Header& header) {
         refuse("the script ends after line " + std::to_string(in.line() - 1) +
                ", before its closing line ;proc/;: it was cut short");
     }
+    if (line.text.rfind(";proc/;", 0) == 0 && line.text != ";proc/;") {
+        refuse(where + ": the closing line ;proc/; with more text on its line");
+    }
     if (line.text != ";proc/;") {
         refuse(where + (line.text.find(' ') != std::string::npos
                             ? ": more taxa than the " + std::to_string(header.taxa < 0 ? 0 : header.taxa) +
@@ -369,7 +386,7 @@ std::FILE* open_script(const Options& options, std::string& name) {
 
 // What the header alone refuses: nothing to convert, more names than
 // taxa, more columns than a script's xread line holds.
-void check_header(const Options& options, const Header& header, const std::vector<GivenName>& names) {
+void check_header(const Options& options, const Header& header, const NameList& names) {
     if (header.taxa < 1 && options.format != Format::script) {
         refuse("the script has no taxon: there is nothing to convert");
     }
@@ -379,7 +396,7 @@ void check_header(const Options& options, const Header& header, const std::vecto
         refuse(
             shown_path(options.names_path) + " has " + std::to_string(count) + " names, more than the " +
             std::to_string(taxa) + " taxa of the script" +
-            (count == taxa + 1 ? "; is its first line, " + shown(names.front().given) + ", a header?" : ""));
+            (count == taxa + 1 ? "; is its first line, " + shown_name(names.given(0)) + ", a header?" : ""));
     }
     if (options.format == Format::script && options.all_patterns && 4 * header.sites > largest_dimension) {
         refuse("4 x " + std::to_string(header.sites) +
@@ -389,11 +406,16 @@ void check_header(const Options& options, const Header& header, const std::vecto
 
 // A label that a taxon keeps must be a name that every reader keeps too,
 // and none that the output has already.
-void check_kept_label(TakenNames& taken, const Taxon& taxon) {
+void check_kept_label(TakenNames& taken, const NameList& names, const Options& options, const Taxon& taxon) {
     const std::string keeps =
-        taxon.where + ": taxon " + std::to_string(taxon.row) + " keeps its label " + shown(taxon.label);
+        taxon.where + ": taxon " + std::to_string(taxon.row) + " keeps its label " + shown_name(taxon.label);
     if (const std::string problem = name_problem(taxon.label); !problem.empty()) {
         refuse(keeps + ", which " + problem + " (--names gives it another)");
+    }
+    const bool strict = options.format == Format::phylip_strict;
+    if (const std::string clash = names.clash(taxon.label, strict, shown_path(options.names_path));
+        !clash.empty()) {
+        refuse(keeps + ", which " + clash);
     }
     if (const std::string clash = taken.clash(taxon.label); !clash.empty()) {
         refuse(keeps + ", which " + clash);
@@ -402,25 +424,25 @@ void check_kept_label(TakenNames& taken, const Taxon& taxon) {
 }
 
 // Each name that --mend-names changed, said once on standard error.
-void tell_mended(const Options& options, const std::vector<GivenName>& names) {
+void tell_mended(const Options& options, const NameList& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].name != names[i].given) {
+        if (names.name(i) != names.given(i)) {
             (void)std::fprintf(stderr, "sitepatterns-convert: %s line %zu: %s is written as %s\n",
-                               shown_path(options.names_path).c_str(), i + 1, shown(names[i].given).c_str(),
-                               shown(names[i].name).c_str());
+                               shown_path(options.names_path).c_str(), i + 1,
+                               shown_name(names.given(i)).c_str(), shown_name(names.name(i)).c_str());
         }
     }
 }
 
 // A field of the names map: as it is, or as a message shows it where it
 // holds a tab, a line end or another control.
-std::string map_field(const std::string& text) {
+std::string map_field(std::string_view text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
             return shown(text);
         }
     }
-    return text;
+    return std::string(text);
 }
 
 // The names map, written once the whole output has been: a line per
@@ -448,19 +470,19 @@ void write_map(const std::string& path, const std::vector<std::string>& lines) {
 
 void convert(const Options& options) {
     const bool strict = options.format == Format::phylip_strict;
-    const std::vector<GivenName> names = options.names_path.empty()
-                                             ? std::vector<GivenName>{}
-                                             : read_names(options.names_path, strict, options.mend_names);
+    // sitepatterns writes 16 taxa at the most: a names file of more lines is
+    // refused at its 17th, but for a script --edited.
+    const NameList names =
+        options.names_path.empty()
+            ? NameList{}
+            : read_names(options.names_path, strict, options.mend_names, options.edited ? SIZE_MAX : 16);
     std::string input_name;
     std::FILE* const file = open_script(options, input_name);
     ScriptInput in(file, input_name);
     const Header header = read_header(in, options.edited);
     check_header(options, header, names);
     tell_mended(options, names);
-    TakenNames taken(strict);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        taken.take(names[i].name, shown_path(options.names_path) + " line " + std::to_string(i + 1));
-    }
+    TakenNames taken(strict);  // the labels that taxa keep
     write_header(options.format, header,
                  static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1));
     std::vector<std::string> map;
@@ -469,14 +491,14 @@ void convert(const Options& options) {
         taxon.label = read_label(in, header, row);
         const bool named = static_cast<std::size_t>(row) < names.size();
         if (!named) {
-            check_kept_label(taken, taxon);
+            check_kept_label(taken, names, options, taxon);
         }
-        const GivenName& name =
-            named ? names[static_cast<std::size_t>(row)] : GivenName{taxon.label, taxon.label};
+        const std::string_view given = named ? names.given(static_cast<std::size_t>(row)) : taxon.label;
+        const std::string_view name = named ? names.name(static_cast<std::size_t>(row)) : taxon.label;
         if (!options.map_path.empty()) {
-            map.push_back(map_field(taxon.label) + "\t" + map_field(name.given) + "\t" + name.name);
+            map.push_back(map_field(taxon.label) + "\t" + map_field(given) + "\t" + std::string(name));
         }
-        write_name(options.format, name.name);
+        write_name(options.format, name);
         copy_row(in, options, header, taxon);
         write_out(line_end);
     }

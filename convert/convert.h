@@ -66,6 +66,12 @@ std::string listed(const std::vector<std::string>& items);
 // that are not UTF-8 as \xHH.
 std::string shown(std::string_view text);
 
+// A name, or any text typed or read, as a message shows it: as shown()
+// has it, cut after its first 80 characters with how many bytes are left
+// out ("aaa..." (and 16777136 more bytes)), so that a message stays
+// readable.
+std::string shown_name(std::string_view text);
+
 // A path as a message shows it: as it is, unless it holds a control
 // character or bytes that are not UTF-8; then as shown() has it.
 std::string shown_path(const std::string& path);
@@ -107,19 +113,49 @@ std::string names_text(std::string bytes, const std::string& path);
 // or nothing, with why in problem.
 std::optional<std::string> mended_name(std::string_view name, std::string& problem);
 
-// A line of a names file, and the name that the output gives its taxon.
-struct GivenName {
-    std::string given;
-    std::string name;
+// How a name clashes with another one before it, on `where`: the same
+// name, the same but for letter case, or, with cut, the same first 10
+// bytes.
+std::string clash_told(std::string_view name, std::string_view other, const std::string& where, bool cut);
+
+// The names of a names file, one a line, the first for the first taxon:
+// the file's text and a few offsets a name, so that a file of millions of
+// names (for a script --edited) costs little more memory than its size.
+class NameList {
+public:
+    std::size_t size() const { return lines_.size(); }
+    // The line as read, and the name that the output gives its taxon: the
+    // same, or the line mended.
+    std::string_view given(std::size_t i) const;
+    std::string_view name(std::size_t i) const;
+    // How a label clashes with one of the names (file is how a message
+    // names the names file), or "".
+    std::string clash(std::string_view label, bool strict, const std::string& file) const;
+
+private:
+    friend NameList read_names(const std::string& path, bool strict, bool mend, std::size_t most);
+    struct Line {
+        std::uint32_t begin, size;  // in text_
+    };
+    struct Mended {
+        std::uint32_t line, begin, size;  // in mended_
+    };
+    std::string text_;
+    std::vector<Line> lines_;
+    std::string mended_;
+    std::vector<Mended> mended_lines_;    // by line
+    std::vector<std::uint32_t> by_name_;  // the lines sorted by their names without letter case
+    std::vector<std::uint32_t> by_cut_;   // and by their first 10 bytes so, for strict
 };
 
-// The names of a names file, one a line, the first for the first taxon;
-// with mend, a line that is not a name is mended into one. Every line that
-// cannot be a name is refused, all of them in one Failure, before anything
-// is written; a folder, a missing or unreadable file with the system's
-// reason. With strict, two names whose first 10 bytes are the same are
+// The names of a names file. Every line that cannot be a name is refused,
+// all of them in one Failure (the first 20, and how many more), before
+// anything is written; so is a file of more than `most` lines, at its
+// line most + 1, and a folder, a missing or unreadable file with the
+// system's reason. With mend, a line that is not a name is mended into
+// one. With strict, two names whose first 10 bytes are the same are
 // refused too.
-std::vector<GivenName> read_names(const std::string& path, bool strict, bool mend);
+NameList read_names(const std::string& path, bool strict, bool mend, std::size_t most);
 
 // ---- Files (files.cpp) ----
 

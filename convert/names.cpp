@@ -22,12 +22,6 @@
 
 namespace {
 
-// At most this many lines of a names file are told, and then how many more.
-constexpr std::size_t reported_lines = 20;
-// A names file larger than this is not one: sitepatterns makes 16 taxa at
-// the most.
-constexpr std::size_t largest_names_file = 16u << 20;
-
 // Digits in upper case, as in U+00A0, or in lower case, as in \u00a0. (A
 // value and a count of digits swapped would show in every message that the
 // tests compare.)
@@ -39,44 +33,6 @@ std::string hex(std::uint32_t value, int digits, bool upper = true) {
         text += symbols[(value >> static_cast<unsigned>(shift)) & 0xfu];
     }
     return text;
-}
-
-std::string read_whole(const std::string& path) {
-    std::FILE* const file = open_for_reading(path);
-    if (file == nullptr) {
-        refuse("cannot read the names file " + shown_path(path) + ": " + std::strerror(errno));
-    }
-    std::string text;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= largest_names_file) {
-        text.append(buffer, got);
-    }
-    const int error = std::ferror(file) != 0 ? errno : 0;
-    (void)std::fclose(file);
-    if (error != 0) {
-        refuse("cannot read the names file " + shown_path(path) + ": " + std::strerror(error));
-    }
-    if (text.size() > largest_names_file) {
-        refuse("the names file " + shown_path(path) + " is larger than 16 MiB: it is not a names file");
-    }
-    return text;
-}
-
-// The lines of a names file, each without its LF or CR LF.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = text.find('\n', begin);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        end = end == std::string::npos ? text.size() : end;
-        if (end > begin && text[end - 1] == '\r') {
-            --end;
-        }
-        lines.push_back(text.substr(begin, end - begin));
-        begin = next;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -192,6 +148,18 @@ std::string shown(std::string_view text) {
     return out + "\"";
 }
 
+std::string shown_name(std::string_view text) {
+    constexpr std::size_t most_characters = 80;
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < text.size() && characters < most_characters; ++characters) {
+        (void)decode_utf8(text, at);
+    }
+    if (at == text.size()) {
+        return shown(text);
+    }
+    return shown(text.substr(0, at)) + "... (" + std::to_string(text.size() - at) + " more bytes)";
+}
+
 std::string name_problem(std::string_view name) {
     std::vector<std::string> characters;  // the first few, each once
     std::size_t others = 0;
@@ -235,18 +203,23 @@ std::string folded(std::string_view name) {
     return text;
 }
 
+std::string clash_told(std::string_view name, std::string_view other, const std::string& where, bool cut) {
+    if (cut) {
+        return "begins with the same " + std::to_string(strict_name_bytes) + " bytes as " +
+               shown_name(other) + " on " + where + ", all of a name that strict PHYLIP keeps";
+    }
+    return name == other ? "is on " + where + " too"
+                         : "differs from " + shown_name(other) + " on " + where +
+                               " only in letter case, which NEXUS readers do not tell apart";
+}
+
 std::string TakenNames::clash(const std::string& name) const {
     if (const auto found = whole_.find(folded(name)); found != whole_.end()) {
-        return found->second.name == name
-                   ? "is on " + found->second.where + " too"
-                   : "differs from " + shown(found->second.name) + " on " + found->second.where +
-                         " only in letter case, which NEXUS readers do not tell apart";
+        return clash_told(name, found->second.name, found->second.where, false);
     }
     if (const auto found = cuts_.find(folded(name.substr(0, strict_name_bytes)));
         strict_ && found != cuts_.end()) {
-        return "begins with the same " + std::to_string(strict_name_bytes) + " bytes as " +
-               shown(found->second.name) + " on " + found->second.where +
-               ", all of a name that strict PHYLIP keeps";
+        return clash_told(name, found->second.name, found->second.where, true);
     }
     return "";
 }
@@ -254,76 +227,4 @@ std::string TakenNames::clash(const std::string& name) const {
 void TakenNames::take(const std::string& name, const std::string& where) {
     whole_.emplace(folded(name), Taken{name, where});
     cuts_.emplace(folded(name.substr(0, strict_name_bytes)), Taken{name, where});
-}
-
-namespace {
-
-// Why a line of a names file cannot be a name, or "" when it can; with
-// mend, the name mended in name, and characters set where a character is
-// what refuses it.
-std::string line_problem(const std::string& given, bool mend, std::string& name, bool& characters) {
-    if (given.empty()) {
-        return "a blank line, where a name should be";
-    }
-    const std::string bad = name_problem(given);
-    if (bad.empty()) {
-        return "";
-    }
-    if (!mend) {
-        characters = true;
-        return shown(given) + " " + bad;
-    }
-    std::string why;
-    const std::optional<std::string> mended = mended_name(given, why);
-    name = mended.value_or("");
-    return mended ? "" : shown(given) + " " + why;
-}
-
-}  // namespace
-
-std::vector<GivenName> read_names(const std::string& path, bool strict, bool mend) {
-    const std::string text = names_text(read_whole(path), path);
-    if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos) {
-        refuse("the names file " + shown_path(path) +
-               " has CR line ends alone, as on classic Mac OS: save it with LF or CR LF line ends");
-    }
-    std::vector<GivenName> names;
-    std::vector<std::string> problems;
-    bool characters = false;
-    TakenNames taken(strict);
-    for (std::string& given : lines_of(text)) {
-        const std::string line = "line " + std::to_string(names.size() + 1);
-        std::string name = given;
-        std::string problem = line_problem(given, mend, name, characters);
-        if (problem.empty()) {
-            if (const std::string clash = taken.clash(name); !clash.empty()) {
-                problem = shown(given) + (name == given ? " " : ", mended to " + shown(name) + ", ") + clash;
-            } else {
-                taken.take(name, line);
-            }
-        }
-        if (!problem.empty()) {
-            std::string told = shown_path(path);
-            told += " " + line + ": ";
-            told += problem;
-            problems.push_back(std::move(told));
-        }
-        names.push_back({std::move(given), std::move(name)});
-    }
-    if (problems.empty()) {
-        return names;
-    }
-    const auto told_lines = static_cast<std::ptrdiff_t>(std::min(problems.size(), reported_lines));
-    std::vector<std::string> told(problems.begin(), problems.begin() + told_lines);
-    if (problems.size() > reported_lines) {
-        told.push_back(shown_path(path) + ": " + std::to_string(problems.size() - reported_lines) +
-                       " more lines that cannot be names");
-    }
-    if (characters) {
-        told.push_back(
-            "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, the "
-            "characters that every reader of the output keeps as they are; --mend-names makes names of "
-            "such lines");
-    }
-    throw Failure{exit_refused, told};
 }

@@ -469,14 +469,110 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"fasta"},
          {},
          "",
-         message + "line 3: not an xread line with the two dimensions\n",
+         message +
+             "line 3: the dimension \"10000000000\" is beyond 2147483647, the most that a script holds\n",
          1},
         {"a dimension beyond 32 bits",
          "nstates dna;\nmxram 1300; \nxread 4294967296 2\n",
          {"fasta"},
          {},
          "",
+         message +
+             "line 3: the dimension \"4294967296\" is beyond 2147483647, the most that a script holds\n",
+         1},
+        {"the most taxa of 32 bits, edited",
+         "nstates dna;\nmxram 1300; \nxread 0 2147483647\n",
+         {"script", "--edited"},
+         {},
+         "nstates dna;\nmxram 1300; \nxread 0 2147483647\n",
+         message +
+             "the script ends after line 3, before the line of taxon 0 of 2147483647: it was cut short\n",
+         1},
+        {"one taxon more than 32 bits, edited",
+         "nstates dna;\nmxram 1300; \nxread 0 2147483648\n",
+         {"script", "--edited"},
+         {},
+         "",
+         message +
+             "line 3: the dimension \"2147483648\" is beyond 2147483647, the most that a script holds\n",
+         1},
+        {"17 taxa, and columns beyond 32 bits",
+         "nstates dna;\nmxram 1300; \nxread 4294967296 17\n",
+         {"fasta"},
+         {},
+         "",
+         message +
+             "line 3: 17 taxa: sitepatterns writes 16 at the most (--edited takes a script of any size)\n",
+         1},
+        {"columns with a leading zero",
+         "nstates dna;\nmxram 1300; \nxread 016 3\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: the dimension \"016\" has a leading zero, which sitepatterns never writes\n",
+         1},
+        {"taxa with a leading zero",
+         "nstates dna;\nmxram 1300; \nxread 16 03\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: the dimension \"03\" has a leading zero, which sitepatterns never writes\n",
+         1},
+        {"taxa with a leading zero after the minus",
+         "nstates dna;\nmxram 1300; \nxread 0 -02\n",
+         {"script"},
+         {},
+         "",
+         message + "line 3: the dimension \"-02\" has a leading zero, which sitepatterns never writes\n",
+         1},
+        {"minus 0 taxa",
+         "nstates dna;\nmxram 1300; \nxread 0 -0\n",
+         {"script"},
+         {},
+         "",
+         message + "line 3: the dimension \"-0\", which sitepatterns writes as \"0\"\n",
+         1},
+        {"columns with a minus",
+         "nstates dna;\nmxram 1300; \nxread -16 3\n",
+         {"fasta"},
+         {},
+         "",
          message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"a plus sign",
+         "nstates dna;\nmxram 1300; \nxread +16 3\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"an xread line of 256 bytes",
+         "nstates dna;\nmxram 1300; \nxread 16 3" + std::string(246, ' ') + "\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line with the two dimensions\n",
+         1},
+        {"an xread line of 257 bytes",
+         "nstates dna;\nmxram 1300; \nxread 16 3" + std::string(247, ' ') + "\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line: it is longer than 256 bytes\n",
+         1},
+        {"an xread line longer than a piece of the reader",
+         "nstates dna;\nmxram 1300; \nxread 16 3" + std::string(3u << 20, ' ') + "\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 3: not an xread line: it is longer than 256 bytes\n",
+         1},
+        {"the closing line with text after it",
+         first_lines(two, 5) + ";proc/; \n",
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n>Tax1\nacgt\n",
+         message + "line 6: the closing line ;proc/; with more text on its line\n",
          1},
         {"not the closing line",
          first_lines(two, 5) + ";proc;\n",
@@ -571,6 +667,10 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
         }
     }
     many_told += message + "NAMES: 5 more lines that cannot be names\n" + characters;
+    std::string sixteen;
+    for (char name = 'a'; name < 'a' + 16; ++name) {
+        sixteen += std::string(1, name) + "\n";
+    }
     run_cases({
         {"a blank line",
          two,
@@ -604,7 +704,45 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          "",
          message + "NAMES line 2: \"\\ufeffchimp\" holds U+FEFF ZERO WIDTH NO-BREAK SPACE\n" + characters,
          1},
-        {"more bad lines than are told", two, {"fasta", "--names", "NAMES"}, many, "", many_told, 1},
+        {"more bad lines than are told",
+         two,
+         {"fasta", "--names", "NAMES", "--edited"},
+         many,
+         "",
+         many_told,
+         1},
+        {"16 names, as many as sitepatterns writes taxa",
+         two,
+         {"fasta", "--names", "NAMES"},
+         sixteen,
+         "",
+         message + "NAMES has 16 names, more than the 2 taxa of the script\n",
+         1},
+        {"17 names",
+         two,
+         {"fasta", "--names", "NAMES"},
+         sixteen + "q\n",
+         "",
+         message +
+             "NAMES has more than 16 names, and sitepatterns writes 16 taxa at the most (--edited takes a "
+             "script of any size)\n",
+         1},
+        {"17 names, the last without its line end",
+         two,
+         {"fasta", "--names", "NAMES"},
+         sixteen + "q",
+         "",
+         message +
+             "NAMES has more than 16 names, and sitepatterns writes 16 taxa at the most (--edited takes a "
+             "script of any size)\n",
+         1},
+        {"17 names, edited",
+         two,
+         {"fasta", "--names", "NAMES", "--edited"},
+         sixteen + "q\n",
+         "",
+         message + "NAMES has 17 names, more than the 2 taxa of the script\n",
+         1},
         {"CR line ends alone",
          two,
          {"fasta", "--names", "NAMES"},
@@ -1126,15 +1264,63 @@ TEST(Convert, ReportsAFailedWrite) {
 TEST(Convert, ReportsRunningOutOfMemory) {
     if (on_windows) GTEST_SKIP() << "the Windows build takes no preloaded library";
     const std::string library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
-    RunOptions options;
-    options.directory = library.substr(0, library.rfind('/'));
-    options.environment = {"LD_PRELOAD=./" + library.substr(library.rfind('/') + 1),
-                           "SITEPATTERNS_FAIL_MALLOC=" + std::to_string(1u << 20)};
-    options.input = reference_script(2);
-    const RunResult run = run_command({converter, "fasta"}, options);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, message + "out of memory\n");
-    EXPECT_EQ(run.exit_status, 1);
+    // The reader's piece, and every allocation from the start, when even
+    // the exception that would carry std::bad_alloc cannot be made.
+    for (const std::string& failing : {std::to_string(1u << 20), std::string("all")}) {
+        RunOptions options;
+        options.directory = library.substr(0, library.rfind('/'));
+        options.environment = {"LD_PRELOAD=./" + library.substr(library.rfind('/') + 1),
+                               "SITEPATTERNS_FAIL_MALLOC=" + failing};
+        options.input = reference_script(2);
+        const RunResult run = run_command({converter, "fasta"}, options);
+        EXPECT_EQ(run.out, "") << failing;
+        EXPECT_EQ(run.err, message + "out of memory\n") << failing;
+        EXPECT_EQ(run.exit_status, 1) << failing;
+        EXPECT_EQ(run.signal, 0) << failing;
+    }
+}
+
+// A names file of 16 MiB, 2.2 million names: refused at its 17th line
+// under a limit smaller than the file, and with --edited read whole under
+// one of 6 times its size, the cost of the names as they are held.
+TEST(Convert, ReadsALargeNamesFileUnderAMemoryLimit) {
+    if (on_windows) GTEST_SKIP() << "the Windows build runs in wine, whose memory no limit here bounds";
+#if defined(SITEPATTERNS_SANITIZE) || defined(SITEPATTERNS_EMULATED)
+    GTEST_SKIP() << "the sanitizers, or the emulator, reserve more address space than these limits allow";
+#endif
+    std::string names;
+    std::size_t count = 0;
+    while (names.size() < (16u << 20) - 16) {
+        names += 'n';
+        names += std::to_string(count++);
+        names += '\n';
+    }
+    const Scratch scratch;
+    const std::string path = scratch.write("names.txt", names);
+    struct Limited {
+        std::vector<std::string> args;
+        rlim_t limit;
+        std::string err;
+    };
+    const Limited cases[] = {
+        {{"fasta", "--names", path},
+         rlim_t{20} << 20,
+         message + path +
+             " has more than 16 names, and sitepatterns writes 16 taxa at the most (--edited takes a "
+             "script of any size)\n"},
+        {{"fasta", "--names", path, "--edited"},
+         rlim_t{96} << 20,
+         message + path + " has " + std::to_string(count) + " names, more than the 2 taxa of the script\n"},
+    };
+    for (const Limited& c : cases) {
+        RunOptions options = input_of(reference_script(2));
+        options.address_space = c.limit;
+        std::vector<std::string> command = {converter};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        const RunResult run = run_command(command, options);
+        EXPECT_EQ(run.err, c.err) << c.limit;
+        EXPECT_EQ(run.exit_status, 1) << c.limit;
+    }
 }
 #endif
 

@@ -1,15 +1,17 @@
 /* Preloaded into the program by the tests (LD_PRELOAD, with glibc): malloc
  * returns NULL, as it does when memory runs out, for every request of
- * exactly SITEPATTERNS_FAIL_MALLOC bytes, and hands every other request to
- * the C library's own allocator. */
+ * exactly SITEPATTERNS_FAIL_MALLOC bytes, or for every request when it is
+ * "all", as when memory has run out before the program starts, and hands
+ * every other request to the C library's own allocator. */
 #include <stddef.h>
 #include <stdlib.h>
+#include <string.h>
 
 extern void* __libc_malloc(size_t size);
 
 void* malloc(size_t size) {
     const char* failing = getenv("SITEPATTERNS_FAIL_MALLOC");
-    if (failing != NULL && strtoull(failing, NULL, 10) == size) {
+    if (failing != NULL && (strcmp(failing, "all") == 0 || strtoull(failing, NULL, 10) == size)) {
         return NULL;
     }
     return __libc_malloc(size);
