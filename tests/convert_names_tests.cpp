@@ -38,6 +38,17 @@ TEST(ConvertNames, ARefusedCharacterIsNamedByItsCodePoint) {
         {"Macaca'mulatta", "holds U+0027 APOSTROPHE"},
         {"Homo_sapiens,human", "holds U+002C COMMA"},
         {"a|b/c", "holds U+007C VERTICAL LINE and U+002F SOLIDUS"},
+        // The characters just outside each range of those that a name is
+        // made of: , / before - . 0, : @ after 9 and before A, [ ^ after Z
+        // and around _, ` { before a and after z.
+        {",", "holds U+002C COMMA"},
+        {"/", "holds U+002F SOLIDUS"},
+        {":", "holds U+003A COLON"},
+        {"@", "holds U+0040 COMMERCIAL AT"},
+        {"[", "holds U+005B LEFT SQUARE BRACKET"},
+        {"^", "holds U+005E CIRCUMFLEX ACCENT"},
+        {"`", "holds U+0060 GRAVE ACCENT"},
+        {"{", "holds U+007B LEFT CURLY BRACKET"},
         {"M\u00fcller", "holds U+00FC LATIN SMALL LETTER U WITH DIAERESIS"},
         {"Pan\u2013paniscus", "holds U+2013 EN DASH"},
         {"\u4e2d", "holds U+4E2D"},         // a letter, but one that IQ-TREE renames
@@ -90,6 +101,7 @@ TEST(ConvertNames, APathIsShownAsItIsUnlessItHoldsAControlOrBytesThatAreNotUTF8)
 
 TEST(ConvertNames, LetterCaseIsFoldedForASCIIAlone) {
     EXPECT_EQ(folded("Homo_Sapiens-X.1"), "homo_sapiens-x.1");
+    EXPECT_EQ(folded("@AZ[`az{"), "@az[`az{");  // the ends of the alphabet, and the characters beside them
     EXPECT_EQ(folded("\u00c9"), "\u00c9");
 }
 

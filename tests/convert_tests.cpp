@@ -246,6 +246,80 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
 // several pieces: the script again is the script, and all the patterns of
 // 10 taxa are the rows of 11 but the first. A row wrong deep inside is
 // named by its column.
+RunOptions input_of(const std::string& script) {
+    RunOptions options;
+    options.input = script;
+    return options;
+}
+
+// What the converter writes, from the rows and the names, for a check of
+// every format with every option that changes it.
+std::string formatted(const std::string& format, std::size_t columns, const std::vector<std::string>& names,
+                      const std::vector<std::string>& rows) {
+    const std::string dimensions = std::to_string(names.size()) + " " + std::to_string(columns);
+    std::string text = format == "nexus"
+                           ? "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=" + std::to_string(names.size()) +
+                                 " NCHAR=" + std::to_string(columns) + ";\nFORMAT DATATYPE=DNA;\nMATRIX\n"
+                       : format == "script" ? "nstates dna;\nmxram 1300; \nxread " + std::to_string(columns) +
+                                                  " " + std::to_string(names.size()) + "\n"
+                       : format == "fasta" ? ""
+                                           : dimensions + "\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string name = names[i];
+        if (format == "phylip-strict") {
+            name = (name + std::string(10, ' ')).substr(0, 10);
+        } else if (format == "fasta") {
+            name = ">" + name + "\n";
+        } else {
+            name = (format == "nexus" && name.find('-') != std::string::npos ? "'" + name + "'" : name) + " ";
+        }
+        text += name + rows[i] + "\n";
+    }
+    return text + (format == "nexus" ? ";\nEND;\n" : format == "script" ? ";proc/;\n" : "");
+}
+
+TEST(Convert, EveryFormatWithEveryOption) {
+    const std::string three = reference_script(3);
+    struct Naming {
+        const char* what;
+        std::optional<std::string> file;
+        std::vector<std::string> extra;
+        std::vector<std::string> names;
+    };
+    const Naming namings[] = {
+        {"the labels", std::nullopt, {}, {"Tax0", "Tax1", "Tax2"}},
+        {"names", "Homo_sapiens\nPan-paniscus\n", {}, {"Homo_sapiens", "Pan-paniscus", "Tax2"}},
+        {"mended names",
+         "Homo sapiens\nPan-paniscus\n",
+         {"--mend-names"},
+         {"Homo_sapiens", "Pan-paniscus", "Tax2"}},
+    };
+    for (const char* format : {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"}) {
+        for (const char* option : {"", "--all-patterns", "--edited"}) {
+            for (const Naming& naming : namings) {
+                const bool all = std::string(option) == "--all-patterns";
+                std::vector<std::string> rows;
+                for (int row = 0; row < 3; ++row) {
+                    rows.push_back(all ? reference_row(4, row + 1) : reference_row(3, row));
+                }
+                const Scratch scratch;
+                std::vector<std::string> command = {converter, format};
+                if (*option != '\0') {
+                    command.emplace_back(option);
+                }
+                if (naming.file) {
+                    command.insert(command.end(), {"--names", scratch.write("names.txt", *naming.file)});
+                }
+                command.insert(command.end(), naming.extra.begin(), naming.extra.end());
+                const RunResult run = run_command(command, input_of(three));
+                const std::string what = std::string(format) + " " + option + ", " + naming.what;
+                EXPECT_EQ(run.exit_status, 0) << what << ": " << run.err;
+                EXPECT_EQ(run.out, formatted(format, all ? 64 : 16, naming.names, rows)) << what;
+            }
+        }
+    }
+}
+
 TEST(Convert, LargeScriptsInPieces) {
     const std::string eleven = reference_script(11);
     std::string all_ten = "nstates dna;\nmxram 1300; \nxread 1048576 10\n";
@@ -574,6 +648,21 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          ">Tax0\naaaa\n>Tax1\nacgt\n",
          message + "line 6: the closing line ;proc/; with more text on its line\n",
          1},
+        {"a byte that ends a Windows text stream, after the closing line",
+         two + "\x1a",
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n>Tax1\nacgt\n",
+         message + "line 7: more text after the closing line ;proc/;\n",
+         1},
+        {"a byte that ends a Windows text stream, in a row",
+         first_lines(two, 4) + "Tax1 ac\x1agt\n;proc/;\n",
+         {"fasta"},
+         {},
+         ">Tax0\naaaa\n>Tax1\n",
+         message + "line 5: the row of taxon 1, \"Tax1\", holds \"\\u001a\" at column 3, which is not a, c, "
+                   "g or t\n",
+         1},
         {"not the closing line",
          first_lines(two, 5) + ";proc;\n",
          {"fasta"},
@@ -775,6 +864,21 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
                    "readers do "
                    "not tell apart\n",
          1},
+        {"names equal but for an A and a Z",
+         three,
+         {"nexus", "--names", "NAMES"},
+         "Azz\naZZ\n",
+         "",
+         message + "NAMES line 2: \"aZZ\" differs from \"Azz\" on line 1 only in letter case, which NEXUS "
+                   "readers do not tell apart\n",
+         1},
+        {"a byte that ends a Windows text stream, in a name",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\nchim\x1ap\n",
+         "",
+         message + "NAMES line 2: \"chim\\u001ap\" holds U+001A SUBSTITUTE\n" + characters,
+         1},
         {"names that strict PHYLIP makes equal",
          three,
          {"phylip-strict", "--names", "NAMES"},
@@ -850,12 +954,6 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
 // and a file that is not UTF-8 or UTF-16 refused whole, either way.
 const std::string primates_text =
     "Homo sapiens\r\nSa\u00efmiri sciureus\r\nMacaca\u00a0mulatta\r\n\"Hylobates;lar\"\r\n";
-
-RunOptions input_of(const std::string& script) {
-    RunOptions options;
-    options.input = script;
-    return options;
-}
 
 std::string utf16(const std::string& text, bool big_endian) {
     std::string bytes = big_endian ? "\xfe\xff" : "\xff\xfe";
