@@ -1331,15 +1331,23 @@ TEST(Convert, ReportsAFailedWrite) {
         options.stdout_closed = c.closed;
         options.stdout_to_closed_pipe = c.closed_pipe;
         options.ignore_sigpipe = c.ignore_sigpipe;
-        const std::vector<std::vector<std::string>> commands = {{converter, "fasta"},
-                                                                {converter, "fasta", "TEN"},
-                                                                {converter, "--help"},
-                                                                {converter, "--version"}};
+        // The first write that fails is the one told: of a row written in
+        // pieces, before the input of ten taxa cut short in its second
+        // row, and the names map of the script of 3 taxa, after it.
+        const std::vector<std::vector<std::string>> commands = {
+            {converter, "fasta"},        {converter, "fasta", "TEN"},
+            {converter, "fasta", "CUT"}, {converter, "fasta", "--names-map", "MAP"},
+            {converter, "--help"},       {converter, "--version"}};
         for (const std::vector<std::string>& command : commands) {
             const Scratch scratch;
             std::vector<std::string> args = command;
+            const std::string ten = reference_script(10);
             if (args.back() == "TEN") {
-                args.back() = scratch.write("ten.run", reference_script(10));
+                args.back() = scratch.write("ten.run", ten);
+            } else if (args.back() == "CUT") {
+                args.back() = scratch.write("cut.run", ten.substr(0, ten.find("Tax1 ") + 100000));
+            } else if (args.back() == "MAP") {
+                args.back() = scratch.path() + "/map.tsv";
             }
             options.input = reference_script(3);
             const RunResult run = run_command(args, options);
