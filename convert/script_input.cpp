@@ -33,7 +33,7 @@ bool ScriptInput::next_line(Line& line, std::size_t most) {
         const std::size_t available = end_ - begin_;
         const auto* const newline = static_cast<const char*>(std::memchr(start, '\n', available));
         const std::size_t bytes = newline != nullptr ? static_cast<std::size_t>(newline - start) : available;
-        if (newline != nullptr || bytes >= most) {
+        if (newline != nullptr || bytes > most) {
             line.cut = newline == nullptr || bytes > most;
             line.text.assign(start, bytes < most ? bytes : most);
             line.ended = newline != nullptr;
