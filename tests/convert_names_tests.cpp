@@ -127,6 +127,7 @@ TEST(ConvertNames, MendingSpellsANameInTheCharactersOfNames) {
         {"\u00c0\u017f", "As", ""},            // the first and last of the letters mapped
         {"e\u0301te\u0323\u0302", "ete", ""},  // marks after a letter, decomposed
         {"\u0301x", "x", ""},                  // a mark after no letter
+        {"e\u0300x y\u036fz", "ex_yz", ""},    // the first and last of the combining marks
         {"\u00bfQu\u00e9?", "Que", ""},        // Latin-1's signs and ASCII's
         {"2\u00d73\u00f74", "2_3_4", ""},
         {"a\u2019b\u2013c\u2212d\ufeff", "a_b_c_d", ""},
