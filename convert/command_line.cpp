@@ -202,11 +202,15 @@ private:
     bool script_given_ = false;
 };
 
-// Standard error is unbuffered: the message needs no memory.
+// Standard error is unbuffered: the message needs no memory. (The tests
+// run it under a malloc that fails; std::_Exit leaves no coverage data
+// behind, so the coverage report cannot see it run.)
+// GCOVR_EXCL_START
 [[noreturn]] void out_of_memory() {
     (void)std::fputs("sitepatterns-convert: out of memory\n", stderr);
     std::_Exit(exit_refused);
 }
+// GCOVR_EXCL_STOP
 
 }  // namespace
 

@@ -123,7 +123,9 @@ bool folded_less(std::string_view first, std::string_view second) {
 }
 
 bool folded_equal(std::string_view first, std::string_view second) {
-    return !folded_less(first, second) && !folded_less(second, first);
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [&](char a, char b) { return fold(a) == fold(b); });
 }
 
 std::string_view cut(std::string_view name) { return name.substr(0, strict_name_bytes); }
