@@ -197,6 +197,19 @@ struct Optional {
 };
 const Optional optional_programs[] = {{"iqtree2", "SITEPATTERNS_REQUIRE_IQTREE"}};
 
+// A run in the scratch folder, the two built programs first on PATH.
+RunOptions with_the_programs(const Scratch& scratch) {
+    std::string path;
+    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
+        path += program.substr(0, program.rfind('/')) + ":";
+    }
+    const char* const inherited = std::getenv("PATH");
+    RunOptions options;
+    options.directory = scratch.path();
+    options.environment = {"PATH=" + path + (inherited != nullptr ? inherited : "")};
+    return options;
+}
+
 class Transcripts : public testing::TestWithParam<Block> {};
 
 TEST_P(Transcripts, AreWhatTheCommandsPrint) {
@@ -221,15 +234,7 @@ TEST_P(Transcripts, AreWhatTheCommandsPrint) {
         std::filesystem::create_directory_symlink(SITEPATTERNS_SOURCE_DIR "/" + std::string(folder),
                                                   scratch.path() + "/" + folder);
     }
-    // The two built programs first on PATH.
-    std::string path;
-    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
-        path += program.substr(0, program.rfind('/')) + ":";
-    }
-    const char* const inherited = std::getenv("PATH");
-    RunOptions options;
-    options.directory = scratch.path();
-    options.environment = {"PATH=" + path + (inherited != nullptr ? inherited : "")};
+    const RunOptions options = with_the_programs(scratch);
     for (const Transcript& transcript : block.transcripts) {
         const RunResult run = run_command({"bash", "-c", "exec 2>&1\n" + transcript.command}, options);
         EXPECT_EQ(run.out, transcript.shown) << block.document << ": " << transcript.command;
@@ -350,14 +355,7 @@ TEST_P(Readers, ReadTheFilesAsTheTableSays) {
     // the built ones, in a folder where a probe shows that they can be.
     const Scratch scratch;
     std::filesystem::remove(scratch.write(".probe", "probe"));
-    std::string path;
-    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
-        path += program.substr(0, program.rfind('/')) + ":";
-    }
-    const char* const inherited = std::getenv("PATH");
-    RunOptions options;
-    options.directory = scratch.path();
-    options.environment = {"PATH=" + path + (inherited != nullptr ? inherited : "")};
+    const RunOptions options = with_the_programs(scratch);
     std::string files;
     bool in_block = false;
     for (const std::string& line : lines_of(read_file(readme_path))) {
