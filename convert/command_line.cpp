@@ -17,15 +17,20 @@
 #error "SITEPATTERNS_VERSION is set by the build"
 #endif
 
+// The usage, in the two halves that --help puts on two lines.
+#define CONVERT_USAGE_OPTIONS "FORMAT [--names FILE [--mend-names]] [--names-map FILE]"
+#define CONVERT_USAGE_REST "[--all-patterns] [--edited] [SCRIPT]"
+
 namespace {
 
 constexpr const char* usage_line =
-    "usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE] "
-    "[--all-patterns] [--edited] [SCRIPT]";
+    "usage: sitepatterns-convert " CONVERT_USAGE_OPTIONS " " CONVERT_USAGE_REST;
 
 constexpr const char* help_text =
-    "Usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE]\n"
-    "                            [--all-patterns] [--edited] [SCRIPT]\n"
+    "Usage: sitepatterns-convert " CONVERT_USAGE_OPTIONS
+    "\n"
+    "                            " CONVERT_USAGE_REST
+    "\n"
     "Read a matrix script that sitepatterns wrote, from SCRIPT or, without it\n"
     "or for -, from standard input; check it, and write it to standard output\n"
     "in FORMAT:\n"
@@ -208,7 +213,7 @@ private:
 // GCOVR_EXCL_START
 [[noreturn]] void out_of_memory() {
     (void)std::fputs("sitepatterns-convert: out of memory\n", stderr);
-    std::_Exit(exit_refused);
+    std::_Exit(exit_runtime_failure);
 }
 // GCOVR_EXCL_STOP
 

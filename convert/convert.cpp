@@ -47,14 +47,8 @@ void write_line(std::string_view text) {
 
 // Hands what is left to the system and closes the stream.
 void finish_output() {
-    if (std::fflush(stdout) != 0) {
-        write_failed(errno);
-    }
-    if (std::fclose(stdout) != 0) {
-        // Only where the system reports a write's failure late, at the
-        // close (a network file system's deferred write, say): no test here
-        // can make a close fail after its flush has succeeded.
-        write_failed(errno);  // GCOVR_EXCL_LINE
+    if (const int error = close_output(0); error != 0) {
+        write_failed(error);
     }
 }
 
@@ -107,16 +101,16 @@ Header dimensions(const ScriptInput::Line& line, const std::string& where, bool 
     if (line.cut) {
         refuse(where + ": not an xread line: it is longer than " + std::to_string(longest_line) + " bytes");
     }
-    if (text.rfind("xread ", 0) != 0 || space == std::string_view::npos) {
+    if (text.rfind(script_dimensions_start, 0) != 0 || space == std::string_view::npos) {
         refuse(where + ": not an xread line with the two dimensions");
     }
     std::string sites_why;
     std::string taxa_why;
     const auto sites = dimension(text.substr(6, space - 6), false, sites_why);
     const auto taxa = dimension(text.substr(space + 1), true, taxa_why);
-    if (taxa && *taxa > 16 && !edited) {
-        refuse(where + ": " + std::to_string(*taxa) +
-               " taxa: sitepatterns writes 16 at the most (--edited takes a script of any size)");
+    if (taxa && *taxa > max_taxon_count && !edited) {
+        refuse(where + ": " + std::to_string(*taxa) + " taxa: sitepatterns writes " +
+               std::to_string(max_taxon_count) + " at the most (--edited takes a script of any size)");
     }
     if (!sites || !taxa) {
         refuse(where + ": " + (sites ? taxa_why : sites_why));
@@ -126,7 +120,7 @@ Header dimensions(const ScriptInput::Line& line, const std::string& where, bool 
 
 // The dimensions of the matrix that sitepatterns writes.
 void check_dimensions(const Header& header, const std::string& where) {
-    const std::int64_t columns = header.taxa < 1 ? 0 : std::int64_t{1} << (2 * (header.taxa - 1));
+    const std::int64_t columns = site_count_for(static_cast<std::int32_t>(header.taxa));
     if (header.sites != columns) {
         refuse(where + ": " + std::to_string(header.sites) + " columns, where the matrix of " +
                std::to_string(header.taxa) + (header.taxa == 1 ? " taxon" : " taxa") + " has " +
@@ -137,14 +131,14 @@ void check_dimensions(const Header& header, const std::string& where) {
 Header read_header(ScriptInput& in, bool edited) {
     std::string where = in.where();
     ScriptInput::Line line = header_line(in, 1);
-    if (line.cut || line.text != "nstates dna;") {
+    if (line.cut || line.text != script_states_line) {
         refuse(where + ": not a matrix script from sitepatterns: it begins " +
                shown(line.text.substr(0, 40)));
     }
     header_line_ended(line, 1);
     where = in.where();
     line = header_line(in, 2);
-    if (line.cut || line.text != "mxram 1300; ") {
+    if (line.cut || line.text != script_memory_line) {
         refuse(where + ": not the line \"mxram 1300; \"");
     }
     header_line_ended(line, 2);
@@ -185,9 +179,9 @@ void write_header(Format format, const Header& header, std::uint64_t sites) {
         write_line("MATRIX");
         break;
     case Format::script:
-        write_line("nstates dna;");
-        write_line("mxram 1300; ");
-        write_line("xread " + columns + " " + taxa);
+        write_line(script_states_line);
+        write_line(script_memory_line);
+        write_line(script_dimensions_start + columns + " " + taxa);
         break;
     }
 }
@@ -229,7 +223,7 @@ void write_end(Format format) {
         write_line(";");
         write_line("END;");
     } else if (format == Format::script) {
-        write_line(";proc/;");
+        write_line(script_closing_line);
     }
 }
 
@@ -338,7 +332,7 @@ std::string read_label(ScriptInput& in, const Header& header, int taxon) {
         refuse("the script ends after line " + std::to_string(in.line() - 1) + ", before the line of taxon " +
                std::to_string(taxon) + " of " + std::to_string(header.taxa) + ": it was cut short");
     }
-    if (line.text == ";proc/;") {
+    if (line.text == script_closing_line) {
         refuse(where + ": the closing line after " + std::to_string(taxon) +
                " taxa, where the xread line says " + std::to_string(header.taxa));
     }
@@ -352,10 +346,10 @@ void read_end(ScriptInput& in, const Header& header) {
         refuse("the script ends after line " + std::to_string(in.line() - 1) +
                ", before its closing line ;proc/;: it was cut short");
     }
-    if (line.text.rfind(";proc/;", 0) == 0 && line.text != ";proc/;") {
+    if (line.text.rfind(script_closing_line, 0) == 0 && line.text != script_closing_line) {
         refuse(where + ": the closing line ;proc/; with more text on its line");
     }
-    if (line.text != ";proc/;") {
+    if (line.text != script_closing_line) {
         refuse(where + (line.text.find(' ') != std::string::npos
                             ? ": more taxa than the " + std::to_string(header.taxa < 0 ? 0 : header.taxa) +
                                   " of the xread line"
@@ -367,10 +361,6 @@ void read_end(ScriptInput& in, const Header& header) {
                                            : ": more text after the closing line ;proc/;"));
     }
 }
-
-}  // namespace
-
-namespace {
 
 std::FILE* open_script(const Options& options, std::string& name) {
     if (options.script_path.empty() || options.script_path == "-") {
@@ -472,10 +462,10 @@ void convert(const Options& options) {
     const bool strict = options.format == Format::phylip_strict;
     // sitepatterns writes 16 taxa at the most: a names file of more lines is
     // refused at its 17th, but for a script --edited.
-    const NameList names =
-        options.names_path.empty()
-            ? NameList{}
-            : read_names(options.names_path, strict, options.mend_names, options.edited ? SIZE_MAX : 16);
+    const NameList names = options.names_path.empty()
+                               ? NameList{}
+                               : read_names(options.names_path, strict, options.mend_names,
+                                            options.edited ? SIZE_MAX : max_taxon_count);
     std::string input_name;
     std::FILE* const file = open_script(options, input_name);
     ScriptInput in(file, input_name);

@@ -3,6 +3,8 @@
 // if asked. What the parts of the program share.
 #pragma once
 
+#include "sitepatterns.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,9 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-constexpr int exit_refused = 1;  // a script or names file refused, or a failed read or write
-constexpr int exit_usage = 2;
 
 // What ends a run: the lines of its message, each said on standard error
 // after "sitepatterns-convert: ", and the exit status.
@@ -34,7 +33,7 @@ inline constexpr std::string_view line_end = "\n";
 // The bytes a piece of a row is read, checked and written in.
 inline constexpr std::size_t piece_bytes = std::size_t{1} << 20;
 
-// ---- Names (names.cpp, character_names.cpp) ----
+// ---- Names (names.cpp, characters.cpp, mend.cpp) ----
 
 // The most bytes of a name that strict PHYLIP keeps.
 inline constexpr std::size_t strict_name_bytes = 10;
@@ -43,13 +42,16 @@ inline constexpr std::size_t strict_name_bytes = 10;
 // by mistake, or nullptr.
 const char* character_name(std::uint32_t code);
 
+// The base letters of a Latin letter with marks, U+00C0 to U+017F ("e" for
+// U+00E9, "ss" for U+00DF, "_" for the two signs among them), or nullptr
+// (for eth, thorn, kra, eng and every other character).
+const char* latin_base(std::uint32_t code);
+
 // "U+00A0 NO-BREAK SPACE", or "U+4E2D" where the name is not known here.
 std::string described(std::uint32_t code);
 
-// The code point of the UTF-8 sequence at text[at], with at moved past it,
-// or nothing (at moved one byte on) where the bytes are not UTF-8: a
-// stray continuation byte, a sequence cut short, an overlong form, a
-// surrogate, or a code point beyond U+10FFFF.
+// decode_utf8 (sitepatterns.h) for a string: the code point at text[at],
+// or nothing where the bytes are not UTF-8.
 std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at);
 
 // The UTF-8 of a code point, appended.
@@ -61,9 +63,7 @@ bool is_name_character(std::uint32_t code);
 // "A", "A and B", "A, B and C".
 std::string listed(const std::vector<std::string>& items);
 
-// Text as a message shows it, on one line and in quotes: printable ASCII
-// as it is (" and \ escaped), every other character as \uXXXX, and bytes
-// that are not UTF-8 as \xHH.
+// Text as a message shows it: show_text (sitepatterns.h) as a string.
 std::string shown(std::string_view text);
 
 // A name, or any text typed or read, as a message shows it: as shown()

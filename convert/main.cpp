@@ -1,5 +1,21 @@
-// The entry point of sitepatterns-convert on systems other than Windows,
-// where the arguments are bytes, UTF-8 by convention.
+// The entry point of sitepatterns-convert. Elsewhere the arguments are
+// bytes, UTF-8 by convention. On Windows the C runtime starts the program
+// at wmain (-municode), with the command line as typed in UTF-16, and the
+// arguments go on in UTF-8 (files.cpp opens files by their names in
+// UTF-16 again); standard input and output are binary there, as the
+// program reads LF and CR LF alike and writes the CR LF of Windows itself.
 #include "convert.h"
 
+#ifdef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
+int wmain(int argc, wchar_t** wide_argv) {
+    (void)_setmode(_fileno(stdin), _O_BINARY);
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+    return run_with_utf8_arguments(argc, wide_argv, run_convert);
+}
+#else
 int main(int argc, char** argv) { return run_convert(argc, argv); }
+#endif

@@ -17,42 +17,6 @@
 
 namespace {
 
-// U+00C0 to U+017F, Latin-1's letters and Latin Extended-A, as base
-// letters: "" for a letter that is not a base letter with marks (eth,
-// thorn, kra, eng), "_" for the two signs among them (x and the division
-// sign).
-// clang-format off
-constexpr const char* latin_letters[] = {
-    // U+00C0
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    // U+00D0
-    "", "N", "O", "O", "O", "O", "O", "_", "O", "U", "U", "U", "U", "Y", "", "ss",
-    // U+00E0
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    // U+00F0
-    "", "n", "o", "o", "o", "o", "o", "_", "o", "u", "u", "u", "u", "y", "", "y",
-    // U+0100
-    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
-    // U+0110
-    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
-    // U+0120
-    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
-    // U+0130
-    "I", "i", "IJ", "ij", "J", "j", "K", "k", "", "L", "l", "L", "l", "L", "l", "L",
-    // U+0140
-    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "", "", "O", "o", "O", "o",
-    // U+0150
-    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
-    // U+0160
-    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
-    // U+0170
-    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",
-};
-// clang-format on
-constexpr std::uint32_t first_latin = 0xc0;
-constexpr std::uint32_t past_latin = first_latin + sizeof latin_letters / sizeof latin_letters[0];
-static_assert(past_latin == 0x180, "a base letter for each of U+00C0 to U+017F");
-
 // White space, controls, and the punctuation and signs of Latin-1 and of
 // General Punctuation: characters that are not letters, each of which
 // becomes _.
@@ -77,13 +41,6 @@ std::string unquoted(std::string_view name) {
         i += inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"' ? 1u : 0u;
     }
     return text;
-}
-
-// The base letters of U+00C0 to U+017F, or nullptr.
-const char* latin_base(std::uint32_t code) {
-    return code >= first_latin && code < past_latin && *latin_letters[code - first_latin] != '\0'
-               ? latin_letters[code - first_latin]
-               : nullptr;
 }
 
 // The text spelled in the characters of names, and the characters that no

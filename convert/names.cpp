@@ -22,12 +22,11 @@
 
 namespace {
 
-// Digits in upper case, as in U+00A0, or in lower case, as in \u00a0. (A
-// value and a count of digits swapped would show in every message that the
-// tests compare.)
+// Digits in upper case, as in U+00A0 and 0xA0. (A value and a count of
+// digits swapped would show in every message that the tests compare.)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-std::string hex(std::uint32_t value, int digits, bool upper = true) {
-    const char* const symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+std::string hex(std::uint32_t value, int digits) {
+    const char* const symbols = "0123456789ABCDEF";
     std::string text;
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
         text += symbols[(value >> static_cast<unsigned>(shift)) & 0xfu];
@@ -38,42 +37,8 @@ std::string hex(std::uint32_t value, int digits, bool upper = true) {
 }  // namespace
 
 std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    std::uint32_t least = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2, code = lead & 0x1fu, least = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3, code = lead & 0x0fu, least = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        ++at;
-        return std::nullopt;
-    }
-    if (at + length > text.size()) {
-        ++at;
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xc0u) != 0x80u) {
-            ++at;
-            return std::nullopt;
-        }
-        code = (code << 6) | (next & 0x3fu);
-    }
-    if (code < least || code > 0x10ffff || (code >= 0xd800 && code < 0xe000)) {
-        ++at;
-        return std::nullopt;
-    }
-    at += length;
-    return code;
+    const std::int32_t code = decode_utf8(text.data(), text.size(), at);
+    return code < 0 ? std::nullopt : std::optional<std::uint32_t>(static_cast<std::uint32_t>(code));
 }
 
 bool is_name_character(std::uint32_t code) {
@@ -98,21 +63,8 @@ std::string listed(const std::vector<std::string>& items) {
 }
 
 void append_utf8(std::string& text, std::uint32_t code) {
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xc0u | (code >> 6));
-        text += static_cast<char>(0x80u | (code & 0x3fu));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xe0u | (code >> 12));
-        text += static_cast<char>(0x80u | ((code >> 6) & 0x3fu));
-        text += static_cast<char>(0x80u | (code & 0x3fu));
-    } else {
-        text += static_cast<char>(0xf0u | (code >> 18));
-        text += static_cast<char>(0x80u | ((code >> 12) & 0x3fu));
-        text += static_cast<char>(0x80u | ((code >> 6) & 0x3fu));
-        text += static_cast<char>(0x80u | (code & 0x3fu));
-    }
+    char bytes[4];
+    text.append(bytes, encode_utf8(code, bytes));
 }
 
 std::string shown_path(const std::string& path) {
@@ -125,27 +77,12 @@ std::string shown_path(const std::string& path) {
     return path;
 }
 
-void refuse(std::string message) { throw Failure{exit_refused, {std::move(message)}}; }
+void refuse(std::string message) { throw Failure{exit_runtime_failure, {std::move(message)}}; }
 
 std::string shown(std::string_view text) {
-    std::string out = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t start = at;
-        const std::optional<std::uint32_t> code = decode_utf8(text, at);
-        if (!code) {
-            out += "\\x";
-            out += hex(static_cast<unsigned char>(text[start]), 2, false);
-        } else if (*code == '"' || *code == '\\') {
-            out += '\\';
-            out += static_cast<char>(*code);
-        } else if (*code >= 0x20 && *code < 0x7f) {
-            out += static_cast<char>(*code);
-        } else {
-            out += *code <= 0xffff ? "\\u" : "\\U";
-            out += hex(*code, *code <= 0xffff ? 4 : 8, false);
-        }
-    }
-    return out + "\"";
+    std::string out(shown_bytes(text.size()), '\0');
+    out.resize(show_text(text.data(), text.size(), out.data()));
+    return out;
 }
 
 std::string shown_name(std::string_view text) {

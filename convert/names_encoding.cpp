@@ -35,7 +35,7 @@ const char* const save_as_utf8 =
 std::string from_utf16(std::string_view bytes, bool big_endian, const std::string& path) {
     const std::string file = "the names file " + shown_path(path) + ", UTF-16 by its byte-order mark,";
     if (bytes.size() % 2 != 0) {
-        throw Failure{exit_refused, {file + " ends in half a character", save_as_utf8}};
+        throw Failure{exit_runtime_failure, {file + " ends in half a character", save_as_utf8}};
     }
     const auto unit_at = [&](std::size_t at) {
         const auto first = static_cast<unsigned char>(bytes[at]);
@@ -52,7 +52,7 @@ std::string from_utf16(std::string_view bytes, bool big_endian, const std::strin
             code = 0x10000 + ((code - 0xd800) << 10) + (unit_at(at + 2) - 0xdc00);
             at += 2;
         } else if (code >= 0xd800 && code < 0xe000) {
-            throw Failure{exit_refused,
+            throw Failure{exit_runtime_failure,
                           {file + " holds half of a surrogate pair on line " + std::to_string(line) +
                                ": it is not UTF-16 text",
                            save_as_utf8}};
@@ -78,7 +78,7 @@ std::string names_text(std::string bytes, const std::string& path) {
     }
     const std::string file = "the names file " + shown_path(path);
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
-        throw Failure{exit_refused,
+        throw Failure{exit_runtime_failure,
                       {file + " holds NUL bytes, the first at " + place(bytes, nul) +
                            ", as UTF-16 without its byte-order mark does",
                        "save it as UTF-8, or as UTF-16 with its byte-order mark, and give it again"}};
@@ -99,7 +99,7 @@ std::string names_text(std::string bytes, const std::string& path) {
         std::string told = file + " is not UTF-8: " + place(bytes, start);
         told += " is " + hex;
         told += ", " + reading;
-        throw Failure{exit_refused, {told, save_as_utf8}};
+        throw Failure{exit_runtime_failure, {told, save_as_utf8}};
     }
     return bytes;
 }

@@ -275,5 +275,5 @@ NameList read_names(const std::string& path, bool strict, bool mend, std::size_t
             "characters that every reader of the output keeps as they are; --mend-names makes names of "
             "such lines");
     }
-    throw Failure{exit_refused, told};
+    throw Failure{exit_runtime_failure, told};
 }

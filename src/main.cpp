@@ -14,7 +14,7 @@
 // Everything here, and in the enumeration and the writer, is the C
 // library's: on Linux the program needs no libstdc++ (CI checks that the
 // binary does not ask for it), so that it starts as fast as it can. The
-// Windows entry point, main_win32.cpp, uses std::string and links it
+// Windows entry's work, main_win32.cpp, uses std::string and links it
 // statically.
 #include "sitepatterns.h"
 
@@ -28,13 +28,13 @@
 #error "SITEPATTERNS_VERSION is set by the build"
 #endif
 
+#define SITEPATTERNS_USAGE "sitepatterns TAXA"
+
 namespace {
 
-constexpr int exit_runtime_failure = 1;
-constexpr int exit_usage = 2;
-
 constexpr const char* help_text =
-    "Usage: sitepatterns TAXA\n"
+    "Usage: " SITEPATTERNS_USAGE
+    "\n"
     "Write every DNA site pattern over TAXA taxa to standard output as a matrix\n"
     "script: 4^(TAXA-1) columns, the first taxon always a, every assignment of\n"
     "a, c, g, t to the other taxa in exactly one column, in lexicographic order.\n"
@@ -76,19 +76,7 @@ bool allocate_matrix() {
 // write that succeeded or not. Returns the exit status: 0 when the write,
 // the flush and the close all succeeded, else 1 with the first failure.
 int finish_output(bool written) {
-    int error = 0;
-    if (!written) {
-        error = errno != 0 ? errno : EIO;
-    }
-    if (std::fflush(stdout) != 0 && error == 0) {
-        error = errno != 0 ? errno : EIO;
-    }
-    if (std::fclose(stdout) != 0 && error == 0) {
-        // Only where the system reports a write's failure late, at the
-        // close (a network file system's deferred write, say): no test here
-        // can make a close fail after its flush has succeeded.
-        error = errno != 0 ? errno : EIO;  // GCOVR_EXCL_LINE
-    }
+    const int error = close_output(written ? 0 : errno != 0 ? errno : EIO);
     if (error == 0) {
         return 0;
     }
@@ -96,37 +84,14 @@ int finish_output(bool written) {
     return exit_runtime_failure;
 }
 
-// The argument as it can be shown inside double quotes on one line:
-// printable ASCII as it is, backslash and quote escaped, every other byte
-// (control characters, line ends, non-ASCII) as \t, \n, \r or \xHH. The
-// text is in a block from malloc, or nullptr when there is no memory for it.
+// The argument as a message shows it (show_text), in a block from malloc,
+// or nullptr when there is no memory for it.
 char* quoted(const char* text) {
-    char* const shown = static_cast<char*>(std::malloc(4 * std::strlen(text) + 3));
-    if (shown == nullptr) {
-        return nullptr;
+    const std::size_t size = std::strlen(text);
+    char* const shown = static_cast<char*>(std::malloc(shown_bytes(size)));
+    if (shown != nullptr) {
+        (void)show_text(text, size, shown);
     }
-    char* out = shown;
-    *out++ = '"';
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
-        const unsigned char byte = *p;
-        if (byte == '"' || byte == '\\') {
-            *out++ = '\\';
-            *out++ = static_cast<char>(byte);
-        } else if (byte >= 0x20 && byte < 0x7f) {
-            *out++ = static_cast<char>(byte);
-        } else if (byte == '\t' || byte == '\n' || byte == '\r') {
-            *out++ = '\\';
-            *out++ = byte == '\t' ? 't' : byte == '\n' ? 'n' : 'r';
-        } else {
-            constexpr const char* hex = "0123456789abcdef";
-            *out++ = '\\';
-            *out++ = 'x';
-            *out++ = hex[byte >> 4];
-            *out++ = hex[byte & 0xfu];
-        }
-    }
-    *out++ = '"';
-    *out = '\0';
     return shown;
 }
 
@@ -151,7 +116,7 @@ void report_too_many_taxa(const char* argument) {
 
 int run_sequence(int argc, char** argv) {
     if (argc < 2) {
-        (void)std::fputs("sitepatterns: missing the number of taxa; usage: sitepatterns TAXA\n", stderr);
+        (void)std::fputs("sitepatterns: missing the number of taxa; usage: " SITEPATTERNS_USAGE "\n", stderr);
         return exit_usage;
     }
     const char* const argument = argv[1];
@@ -179,4 +144,8 @@ int run_sequence(int argc, char** argv) {
     return finish_output(write_matrix_script());
 }
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** wide_argv) { return run_with_utf8_arguments(argc, wide_argv, run_sequence); }
+#else
 int main(int argc, char** argv) { return run_sequence(argc, argv); }
+#endif

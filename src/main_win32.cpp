@@ -1,8 +1,9 @@
-// The Windows entry point. With -municode the C runtime starts the program
-// here, with the command line as typed in UTF-16, instead of at main with
-// the arguments in the ANSI code page, whose best-fit conversion would turn
-// fullwidth digits and other look-alikes into ASCII ones. The arguments are
-// turned into UTF-8 and handed to the run sequence that main also calls.
+// The Windows entry's work, for both programs: with -municode the C
+// runtime starts a program at wmain, with the command line as typed in
+// UTF-16, instead of at main with the arguments in the ANSI code page,
+// whose best-fit conversion would turn fullwidth digits and other
+// look-alikes into ASCII ones. The arguments are turned into UTF-8 and
+// handed to the program's run.
 #include "sitepatterns.h"
 
 #include <cstddef>
@@ -28,28 +29,15 @@ std::string utf8_from_wide(const wchar_t* text) {
         } else if (code >= 0xd800 && code < 0xe000) {
             code = 0xfffd;
         }
-        if (code < 0x80) {
-            bytes += static_cast<char>(code);
-        } else if (code < 0x800) {
-            bytes += static_cast<char>(0xc0 | (code >> 6));
-            bytes += static_cast<char>(0x80 | (code & 0x3f));
-        } else if (code < 0x10000) {
-            bytes += static_cast<char>(0xe0 | (code >> 12));
-            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            bytes += static_cast<char>(0x80 | (code & 0x3f));
-        } else {
-            bytes += static_cast<char>(0xf0 | (code >> 18));
-            bytes += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            bytes += static_cast<char>(0x80 | (code & 0x3f));
-        }
+        char encoded[4];
+        bytes.append(encoded, encode_utf8(code, encoded));
     }
     return bytes;
 }
 
 }  // namespace
 
-int wmain(int argc, wchar_t** wide_argv) {
+int run_with_utf8_arguments(int argc, wchar_t** wide_argv, int (*run)(int argc, char** argv)) {
     std::vector<std::string> args;
     args.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) {
@@ -61,5 +49,5 @@ int wmain(int argc, wchar_t** wide_argv) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    return run_sequence(argc, argv.data());
+    return run(argc, argv.data());
 }

@@ -152,10 +152,11 @@ TEST(Run, RefusesMoreThanSixteenTaxa) {
         {"+17", "\"+17\" reads as 17 taxa, more than the limit of 16 taxa"},
         {"017", "\"017\" reads as 17 taxa, more than the limit of 16 taxa"},
         {" 20 taxa", "\" 20 taxa\" reads as 20 taxa, more than the limit of 16 taxa"},
-        {"17\t\r\x7f\x01", "\"17\\t\\r\\x7f\\x01\" reads as 17 taxa, more than the limit of 16 taxa"},
-        {"17\xff\x80\n", "\"17\\xff\\x80\\n\" reads as 17 taxa, more than the limit of 16 taxa"},
+        {"17\t\r\x7f\x01",
+         "\"17\\u0009\\u000d\\u007f\\u0001\" reads as 17 taxa, more than the limit of 16 taxa"},
+        {"17\xff\x80\n", "\"17\\xff\\x80\\u000a\" reads as 17 taxa, more than the limit of 16 taxa"},
         {"17\n\x1b[2J\"\\\xc3\xa9",
-         "\"17\\n\\x1b[2J\\\"\\\\\\xc3\\xa9\" reads as 17 taxa, more than the limit of 16 taxa"},
+         "\"17\\u000a\\u001b[2J\\\"\\\\\\u00e9\" reads as 17 taxa, more than the limit of 16 taxa"},
     };
     for (const Case& c : cases) {
         const RunResult run = run_program({c.arg});
@@ -241,9 +242,10 @@ RunOptions failing_malloc(std::uint64_t bytes) {
 }
 
 // Without memory to quote the argument in, a refused count is named by the
-// count it reads as.
+// count it reads as. The block asked for is six bytes a byte of the
+// argument, and the quotes and the NUL.
 TEST(Run, RefusesMoreThanSixteenTaxaWithoutMemoryToQuote) {
-    const RunResult run = run_program({"+17"}, failing_malloc(4 * 3 + 3));
+    const RunResult run = run_program({"+17"}, failing_malloc(6 * 3 + 3));
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "sitepatterns: 17 taxa is more than the limit of 16 taxa\n");

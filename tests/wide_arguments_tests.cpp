@@ -1,17 +1,22 @@
-// The Windows entry point's conversion of the command line: wmain gets the
-// arguments in UTF-16 and hands them to the run sequence in UTF-8. Here the
-// run sequence is a stand-in that keeps what it was given.
+// The Windows entry's conversion of the command line: wmain gets the
+// arguments in UTF-16 and hands them to the program's run in UTF-8. Here
+// the run is a stand-in that keeps what it was given.
+#include "sitepatterns.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-int wmain(int argc, wchar_t** wide_argv);
-
 namespace {
 
 std::vector<std::string> given;
+
+int kept(int argc, char** argv) {
+    given.assign(argv, argv + argc);
+    return argv[argc] == nullptr ? 42 : -1;
+}
 
 // The code units, as U+ and four hex digits each.
 std::string units_of(const std::wstring& wide) {
@@ -23,15 +28,6 @@ std::string units_of(const std::wstring& wide) {
     }
     return shown;
 }
-
-}  // namespace
-
-int run_sequence(int argc, char** argv) {
-    given.assign(argv, argv + argc);
-    return argv[argc] == nullptr ? 42 : -1;
-}
-
-namespace {
 
 TEST(WideArguments, BecomeUtf8) {
     struct Case {
@@ -74,7 +70,7 @@ TEST(WideArguments, BecomeUtf8) {
         std::wstring argument = c.wide;
         wchar_t* wide_argv[] = {program.data(), argument.data(), nullptr};
         given.clear();
-        EXPECT_EQ(wmain(2, wide_argv), 42);
+        EXPECT_EQ(run_with_utf8_arguments(2, wide_argv, kept), 42);
         ASSERT_EQ(given.size(), 2u);
         EXPECT_EQ(given[0], "sitepatterns.exe");
         EXPECT_EQ(given[1], c.utf8) << "UTF-16" << units_of(c.wide);
