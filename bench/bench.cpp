@@ -15,7 +15,7 @@
 // shared machine moves far less.
 //
 //   bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]...
-//         [--large] [--program PATH] [--convert]
+//         [--large] [--program PATH] [--convert] [--help]
 //
 // --sink measures only the sinks it names (all three without it). --large
 // then runs sitepatterns once each for 14, 15 and 16 taxa through a pipe
@@ -28,6 +28,9 @@
 // sitepatterns TAXA+1 into cat, the same bytes as all the patterns), in
 // mirrored rounds: cat, cat of TAXA+1, each conversion, then back. A
 // pipeline's CPU time is that of both its processes.
+//
+// Both are measured by one runner (a pipeline of one or two commands into
+// a sink), one loop of mirrored rounds and one table printer.
 #include "script_sizes.h"
 
 #include <algorithm>
@@ -49,12 +52,38 @@
 
 namespace {
 
+constexpr const char* usage =
+    "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--large]\n"
+    "             [--program PATH] [--convert] [--help]\n";
+
+constexpr const char* help_text =
+    "Measure sitepatterns against the memory floor and the sink limit, the\n"
+    "same bytes into the same sinks, or, with --convert, the converter against\n"
+    "cat on the same pipe; print the medians and ratios of wall and CPU time.\n"
+    "\n"
+    "  --runs N        rounds of each count (default 11)\n"
+    "  --from TAXA     the first count (default 8)\n"
+    "  --to TAXA       the last count (default 13; at most 16, 15 with --convert)\n"
+    "  --sink NAME     measure into this sink only: tmpfs (a file in /dev/shm),\n"
+    "                  pipe (into the benchmark, which counts the bytes) or null\n"
+    "                  (/dev/null); once for each sink (default all three)\n"
+    "  --large         then one run each of 14, 15 and 16 taxa through the pipe,\n"
+    "                  every byte counted (16 taxa needs 16 GiB of memory)\n"
+    "  --program PATH  measure this build of sitepatterns instead of this one's\n"
+    "  --convert       measure the converter: sitepatterns TAXA into\n"
+    "                  sitepatterns-convert in each format and with\n"
+    "                  --all-patterns, against the same script into cat\n"
+    "  --help          print this and exit\n"
+    "\n"
+    "Exit status: 0 measured; 1 a run failed or wrote the wrong bytes; 2 a\n"
+    "usage error. bench/README.md says what the figures mean.\n";
+
 enum class Sink { tmpfs, pipe, null };
 constexpr std::array<const char*, 3> sink_names = {"tmpfs", "pipe", "null"};
 
-// The commands measured, in the order of the first half of a round.
+// The writers of the program's benchmark, in the order of the first half
+// of a round.
 enum Writer { program, floor_, limit, writers };
-constexpr std::array<const char*, writers> writer_names = {"program", "floor", "limit"};
 
 struct Options {
     int runs = 11;
@@ -71,7 +100,7 @@ struct Options {
 // for the second reference.
 struct Conversion {
     const char* name;
-    std::vector<std::string> command;  // after the program's path; "" for the converter
+    std::vector<std::string> command;  // after the program's; "" for the converter
     int more_taxa;
 };
 const std::vector<Conversion> conversions = {
@@ -85,40 +114,56 @@ const std::vector<Conversion> conversions = {
     {"all patterns", {"", "script", "--all-patterns"}, 0},
 };
 
-struct Sample {
-    double seconds = 0;             // wall time
-    double cpu_seconds = 0;         // user + system time of the child
-    double first_byte_seconds = 0;  // wall time to the first byte, through the pipe
-    double second_cpu_seconds = 0;  // of a pipeline, the CPU time of its second process alone
-    long max_rss_kib = 0;
-    std::uint64_t bytes = 0;  // bytes that reached the sink, where it can tell
+// One command line or a pipeline of several, into a sink; the bytes that
+// must reach it, or 0 where that is not checked.
+struct Job {
+    std::vector<std::vector<std::string>> stages;
+    Sink sink;
+    std::uint64_t bytes;
 };
 
-// The figures of one writer in one round: the sums of its two timed runs,
-// and the larger peak memory.
+struct Sample {
+    double seconds = 0;             // wall time
+    double cpu_seconds = 0;         // user + system time of every process
+    double first_byte_seconds = 0;  // wall time to the first byte, through the pipe
+    double last_cpu_seconds = 0;    // the CPU time of the last process alone
+    long max_rss_kib = 0;           // of the last process
+    std::uint64_t bytes = 0;        // bytes that reached the sink, where it can tell
+};
+
+// The figures of one job in one round: the sums of its two timed runs, and
+// the larger peak memory.
 struct Round {
     double seconds = 0;
     double cpu_seconds = 0;
-    double second_cpu_seconds = 0;
+    double last_cpu_seconds = 0;
     long max_rss_kib = 0;
 };
 
-// rounds[taxa - from][sink][writer][round]
-using Results = std::vector<std::array<std::array<std::vector<Round>, writers>, sink_names.size()>>;
-
-std::uint64_t sites_for(int taxa) { return std::uint64_t{1} << (2 * (taxa - 1)); }
-
 std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_string(getpid()); }
 
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] void fail(const std::string& what, int status = 1) {
     std::fprintf(stderr, "bench: %s\n", what.c_str());
     unlink(tmpfs_path().c_str());  // a file of up to a gigabyte, in memory
-    std::exit(1);
+    std::exit(status);
 }
 
+[[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage, 2); }
+
 std::string arg_value(int& i, int argc, char** argv) {
-    if (i + 1 >= argc) fail(std::string("missing value after ") + argv[i]);
+    if (i + 1 >= argc) usage_error(std::string("missing the value after ") + argv[i]);
     return argv[++i];
+}
+
+int count_value(int& i, int argc, char** argv) {
+    const std::string option = argv[i];
+    const std::string value = arg_value(i, argc, argv);
+    char* end = nullptr;
+    const long count = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || count < 1 || count > 1000) {
+        usage_error(option + " takes a count from 1, not " + value);
+    }
+    return static_cast<int>(count);
 }
 
 Options parse_options(int argc, char** argv) {
@@ -126,12 +171,16 @@ Options parse_options(int argc, char** argv) {
     bool sinks_named = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--runs") {
-            options.runs = std::atoi(arg_value(i, argc, argv).c_str());
+        if (arg == "--help") {
+            std::fputs(usage, stdout);
+            std::fputs(help_text, stdout);
+            std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        } else if (arg == "--runs") {
+            options.runs = count_value(i, argc, argv);
         } else if (arg == "--from") {
-            options.from = std::atoi(arg_value(i, argc, argv).c_str());
+            options.from = count_value(i, argc, argv);
         } else if (arg == "--to") {
-            options.to = std::atoi(arg_value(i, argc, argv).c_str());
+            options.to = count_value(i, argc, argv);
         } else if (arg == "--large") {
             options.large = true;
         } else if (arg == "--convert") {
@@ -141,19 +190,18 @@ Options parse_options(int argc, char** argv) {
         } else if (arg == "--sink") {
             const std::string name = arg_value(i, argc, argv);
             const auto* found = std::find(sink_names.begin(), sink_names.end(), name);
-            if (found == sink_names.end()) fail("no sink " + name + ": tmpfs, pipe or null");
+            if (found == sink_names.end()) usage_error("no sink " + name + ": tmpfs, pipe or null");
             if (!sinks_named) options.sinks.fill(false);
             sinks_named = true;
             options.sinks[static_cast<std::size_t>(found - sink_names.begin())] = true;
         } else {
-            fail(
-                "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--large] "
-                "[--program PATH]");
+            usage_error("unknown option " + arg);
         }
     }
-    if (options.runs < 1 || options.from < 1 || options.to > (options.convert ? 15 : 16) ||
-        options.from > options.to) {
-        fail("bad range");
+    const int most = options.convert ? 15 : 16;
+    if (options.to > most || options.from > options.to) {
+        usage_error("no counts from " + std::to_string(options.from) + " to " + std::to_string(options.to) +
+                    ": --from is at most --to, and --to at most " + std::to_string(most));
     }
     return options;
 }
@@ -162,9 +210,8 @@ double seconds_of(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
 }
 
-Sample run(const std::vector<std::string>& args, Sink sink) {
+int open_sink(Sink sink, int& reader) {
     int out = -1;
-    int pipe_fds[2] = {-1, -1};
     switch (sink) {
     case Sink::tmpfs:
         out = open(tmpfs_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -173,34 +220,54 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
         out = open("/dev/null", O_WRONLY);
         break;
     case Sink::pipe:
-        if (pipe(pipe_fds) != 0) fail("pipe failed");
-        out = pipe_fds[1];
+        int fds[2];
+        if (pipe(fds) != 0) fail(std::string("pipe failed: ") + std::strerror(errno));
+        reader = fds[0];
+        out = fds[1];
         break;
     }
     if (out < 0) fail(std::string("cannot open the sink: ") + std::strerror(errno));
+    return out;
+}
 
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
+// Runs a job's stages, each one's output into the next one's input and
+// the last one's into the sink, and times it. Each child keeps only its
+// own ends, so that a reader sees the end as soon as its writer closes.
+Sample run(const Job& job) {
+    int reader = -1;
+    const int sink = open_sink(job.sink, reader);
     Sample sample;
     static std::vector<char> buffer(std::size_t{1} << 20);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) fail("fork failed");
-    if (pid == 0) {
-        // Standard output is the child's only handle on the sink, so that a
-        // pipe's reader sees the end as soon as the child closes it.
-        dup2(out, 1);
-        close(out);
-        if (pipe_fds[0] >= 0) close(pipe_fds[0]);
-        execv(argv[0], argv.data());
-        _exit(127);
+    std::vector<pid_t> pids;
+    int input = -1;  // the read end of the pipe from the stage before
+    for (std::size_t stage = 0; stage < job.stages.size(); ++stage) {
+        const bool last = stage + 1 == job.stages.size();
+        int fds[2] = {-1, -1};
+        if (!last && pipe(fds) != 0) fail(std::string("pipe failed: ") + std::strerror(errno));
+        std::vector<char*> argv;
+        for (const std::string& arg : job.stages[stage]) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid < 0) fail(std::string("fork failed: ") + std::strerror(errno));
+        if (pid == 0) {
+            if (input >= 0) dup2(input, 0);
+            dup2(last ? sink : fds[1], 1);
+            for (const int fd : {input, sink, reader, fds[0], fds[1]}) {
+                if (fd > 1) close(fd);
+            }
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        pids.push_back(pid);
+        if (input >= 0) close(input);
+        if (!last) close(fds[1]);
+        input = fds[0];
     }
-    close(out);
-    if (sink == Sink::pipe) {
+    close(sink);
+    if (reader >= 0) {
         for (;;) {
-            const ssize_t got = read(pipe_fds[0], buffer.data(), buffer.size());
+            const ssize_t got = read(reader, buffer.data(), buffer.size());
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) break;
             if (sample.bytes == 0) {
@@ -209,120 +276,58 @@ Sample run(const std::vector<std::string>& args, Sink sink) {
             }
             sample.bytes += static_cast<std::uint64_t>(got);
         }
-        close(pipe_fds[0]);
+        close(reader);
     }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) fail("wait4 failed");
+    for (std::size_t stage = 0; stage < pids.size(); ++stage) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pids[stage], &status, 0, &usage) != pids[stage]) fail("wait4 failed");
+        const std::vector<std::string>& args = job.stages[stage];
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args.back() + " failed");
+        const double cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+        sample.cpu_seconds += cpu;
+        sample.last_cpu_seconds = cpu;
+        sample.max_rss_kib = usage.ru_maxrss;
+    }
     sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args[1] + " failed");
-    sample.max_rss_kib = usage.ru_maxrss;
-    sample.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-    if (sink == Sink::tmpfs) {
+    if (job.sink == Sink::tmpfs) {
         struct stat info {};
         if (stat(tmpfs_path().c_str(), &info) != 0) fail("stat failed");
         sample.bytes = static_cast<std::uint64_t>(info.st_size);
         unlink(tmpfs_path().c_str());
     }
+    if (job.bytes != 0 && job.sink != Sink::null && sample.bytes != job.bytes) {
+        fail(job.stages.back()[0] + " " + job.stages.back().back() + " wrote " +
+             std::to_string(sample.bytes) + " bytes into " + sink_names[static_cast<std::size_t>(job.sink)] +
+             ", not " + std::to_string(job.bytes));
+    }
     return sample;
 }
 
-// A pipeline of two commands into /dev/null, the second found on PATH:
-// its wall time, the CPU time of both, and the second's peak memory.
-Sample run_pipeline(const std::vector<std::string>& first, const std::vector<std::string>& second) {
-    int fds[2];
-    if (pipe(fds) != 0) fail("pipe failed");
-    const int null = open("/dev/null", O_WRONLY);
-    if (null < 0) fail(std::string("cannot open /dev/null: ") + std::strerror(errno));
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pids[2];
-    for (int stage = 0; stage < 2; ++stage) {
-        const std::vector<std::string>& args = stage == 0 ? first : second;
-        std::vector<char*> argv;
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        pids[stage] = fork();
-        if (pids[stage] < 0) fail("fork failed");
-        if (pids[stage] == 0) {
-            dup2(stage == 0 ? fds[1] : fds[0], stage == 0 ? 1 : 0);
-            if (stage == 1) dup2(null, 1);
-            close(fds[0]);
-            close(fds[1]);
-            close(null);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    close(fds[0]);
-    close(fds[1]);
-    close(null);
-    Sample sample;
-    for (int stage = 0; stage < 2; ++stage) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pids[stage], &status, 0, &usage) != pids[stage]) fail("wait4 failed");
-        const std::vector<std::string>& args = stage == 0 ? first : second;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args.back() + " failed");
-        const double cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-        sample.cpu_seconds += cpu;
-        if (stage == 1) {
-            sample.second_cpu_seconds = cpu;
-            sample.max_rss_kib = usage.ru_maxrss;
-        }
-    }
-    sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return sample;
-}
+// rounds[group][job][round]
+using Results = std::vector<std::vector<std::vector<Round>>>;
 
-void print_machine(const Options& options) {
-    std::string order = "program floor limit limit floor program";
-    if (options.convert) {
-        order.clear();
-        for (const Conversion& c : conversions) order += std::string(order.empty() ? "" : ", ") + c.name;
-        order += " and back";
+// Every round of every group of jobs: each job twice, in the group's
+// order and back, each timed run after an untimed one of the same job, so
+// that a steady drift of the machine's speed falls on all alike.
+Results run_rounds(const std::vector<std::vector<Job>>& groups, int runs) {
+    Results results;
+    for (const std::vector<Job>& group : groups) {
+        results.emplace_back(group.size(), std::vector<Round>(static_cast<std::size_t>(runs)));
     }
-    std::printf("sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of %s\n",
-                std::thread::hardware_concurrency(),
-                static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-                    (1024.0 * 1024 * 1024),
-                options.runs, order.c_str());
-    std::fflush(stdout);
-}
-
-// Every round of every count into every sink: each writer twice, in the
-// order program, floor, limit and back, each timed run after an untimed
-// one of the same command.
-Results run_rounds(const Options& options) {
-    Results results(static_cast<std::size_t>(options.to - options.from + 1));
-    for (auto& by_sink : results) {
-        for (auto& by_writer : by_sink) {
-            for (std::vector<Round>& rounds : by_writer)
-                rounds.resize(static_cast<std::size_t>(options.runs));
-        }
-    }
-    constexpr std::array<Writer, 2 * writers> order = {program, floor_, limit, limit, floor_, program};
-    for (int round = 0; round < options.runs; ++round) {
-        for (int taxa = options.from; taxa <= options.to; ++taxa) {
-            const std::string count = std::to_string(taxa);
-            const std::string bytes = std::to_string(script_bytes(taxa));
-            for (std::size_t sink = 0; sink < sink_names.size(); ++sink) {
-                if (!options.sinks[sink]) continue;
-                for (const Writer writer : order) {
-                    const std::vector<std::string> args = {options.paths[writer],
-                                                           writer == limit ? bytes : count};
-                    run(args, static_cast<Sink>(sink));
-                    const Sample sample = run(args, static_cast<Sink>(sink));
-                    if (static_cast<Sink>(sink) != Sink::null && sample.bytes != script_bytes(taxa)) {
-                        fail(std::string(writer_names[writer]) + " " + args[1] + " wrote " +
-                             std::to_string(sample.bytes) + " bytes into " + sink_names[sink] + ", not " +
-                             bytes);
-                    }
-                    Round& sums = results[static_cast<std::size_t>(taxa - options.from)][sink][writer]
-                                         [static_cast<std::size_t>(round)];
-                    sums.seconds += sample.seconds;
-                    sums.cpu_seconds += sample.cpu_seconds;
-                    sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
-                }
+    for (std::size_t round = 0; round < static_cast<std::size_t>(runs); ++round) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            std::vector<std::size_t> order;
+            for (std::size_t j = 0; j < groups[g].size(); ++j) order.push_back(j);
+            for (std::size_t j = groups[g].size(); j-- > 0;) order.push_back(j);
+            for (const std::size_t j : order) {
+                run(groups[g][j]);
+                const Sample sample = run(groups[g][j]);
+                Round& sums = results[g][j][round];
+                sums.seconds += sample.seconds;
+                sums.cpu_seconds += sample.cpu_seconds;
+                sums.last_cpu_seconds += sample.last_cpu_seconds;
+                sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
             }
         }
     }
@@ -343,137 +348,203 @@ std::vector<double> round_ratios(const std::vector<Round>& a, const std::vector<
     return ratios;
 }
 
-double figure_median(const std::vector<Round>& rounds, double Round::*figure) {
+// A figure's median per run (a round holds two).
+double per_run(const std::vector<Round>& rounds, double Round::*figure) {
     std::vector<double> values;
-    for (const Round& round : rounds) values.push_back(round.*figure / 2);  // per run
+    for (const Round& round : rounds) values.push_back(round.*figure / 2);
     return median(values);
 }
 
-std::string range_of(const std::vector<double>& ratios) {
-    char range[32];
-    std::snprintf(range, sizeof range, "%.3f-%.3f", *std::min_element(ratios.begin(), ratios.end()),
-                  *std::max_element(ratios.begin(), ratios.end()));
-    return range;
+long peak_kib(const std::vector<Round>& rounds) {
+    long peak = 0;
+    for (const Round& round : rounds) peak = std::max(peak, round.max_rss_kib);
+    return peak;
 }
 
-// Times are medians per run; ratios are medians of the rounds' ratios, the
-// CPU one with the range it took over the rounds.
-void print_table(const Options& options, const Results& results) {
-    std::printf("\n%5s %5s %10s %9s %9s %10s %9s %7s %7s %13s %7s %7s %7s %8s\n", "", "", "wall ms", "", "",
-                "cpu ms", "", "/floor", "/floor", "/floor cpu", "/limit", "ns/", "rss/", "rss-");
-    std::printf("%5s %5s %10s %9s %9s %10s %9s %7s %7s %13s %7s %9s %7s %8s\n", "taxa", "sink", "program",
-                "floor", "limit", "program", "floor", "wall", "cpu", "range", "wall", "byte", "mtx", "mtx");
+std::string number(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string range_of(const std::vector<double>& ratios) {
+    return number("%.3f", *std::min_element(ratios.begin(), ratios.end())) + "-" +
+           number("%.3f", *std::max_element(ratios.begin(), ratios.end()));
+}
+
+// A table of two heading lines and rows of cells, each column as wide as
+// its widest cell, right-aligned but for the columns named left.
+struct Table {
+    std::vector<std::string> heading, subheading;
+    std::vector<bool> left;
+    std::vector<std::vector<std::string>> rows;
+
+    void print() const {
+        std::vector<std::size_t> widths(heading.size(), 0);
+        for (const auto* line : {&heading, &subheading}) {
+            for (std::size_t c = 0; c < line->size(); ++c) widths[c] = std::max(widths[c], (*line)[c].size());
+        }
+        for (const auto& row : rows) {
+            for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+        }
+        std::printf("\n");
+        for (const auto* line : {&heading, &subheading}) print_line(*line, widths);
+        for (const auto& row : rows) print_line(row, widths);
+        std::fflush(stdout);
+    }
+
+private:
+    void print_line(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) const {
+        std::string line;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::string pad(widths[c] - cells[c].size(), ' ');
+            const bool to_left = c < left.size() && left[c];
+            if (c > 0) line += ' ';
+            line += to_left ? cells[c] : pad;
+            line += to_left ? pad : cells[c];
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+};
+
+void print_machine(const Options& options) {
+    std::string order = "program floor limit limit floor program";
+    if (options.convert) {
+        order.clear();
+        for (const Conversion& c : conversions) order += std::string(order.empty() ? "" : ", ") + c.name;
+        order += " and back";
+    }
+    std::printf("sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of %s\n",
+                std::thread::hardware_concurrency(),
+                static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                    (1024.0 * 1024 * 1024),
+                options.runs, order.c_str());
+    std::fflush(stdout);
+}
+
+// The program against the floor and the limit, a group for each count
+// and sink. Times are medians per run; ratios are medians of the rounds'
+// ratios, the CPU one with the range it took over the rounds.
+void measure_program(const Options& options) {
+    std::vector<std::vector<Job>> groups;
+    std::vector<std::pair<int, std::size_t>> labels;  // taxa and sink of each group
     for (int taxa = options.from; taxa <= options.to; ++taxa) {
-        const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
+        const std::string count = std::to_string(taxa);
+        const std::string bytes = std::to_string(script_bytes(taxa));
         for (std::size_t sink = 0; sink < sink_names.size(); ++sink) {
             if (!options.sinks[sink]) continue;
-            const auto& r = results[static_cast<std::size_t>(taxa - options.from)][sink];
-            const std::vector<double> cpu_ratios = round_ratios(r[program], r[floor_], &Round::cpu_seconds);
-            long peak_kib = 0;
-            for (const Round& round : r[program]) peak_kib = std::max(peak_kib, round.max_rss_kib);
-            const double peak = static_cast<double>(peak_kib) * 1024.0;
-            const double program_seconds = figure_median(r[program], &Round::seconds);
-            std::printf(
-                "%5d %5s %10.3f %9.3f %9.3f %10.3f %9.3f %7.3f %7.3f %13s %7.3f %9.3f %7.3f %6.1fMi\n", taxa,
-                sink_names[sink], program_seconds * 1e3, figure_median(r[floor_], &Round::seconds) * 1e3,
-                figure_median(r[limit], &Round::seconds) * 1e3,
-                figure_median(r[program], &Round::cpu_seconds) * 1e3,
-                figure_median(r[floor_], &Round::cpu_seconds) * 1e3,
-                median(round_ratios(r[program], r[floor_], &Round::seconds)), median(cpu_ratios),
-                range_of(cpu_ratios).c_str(), median(round_ratios(r[program], r[limit], &Round::seconds)),
-                program_seconds * 1e9 / static_cast<double>(script_bytes(taxa)), peak / matrix,
-                (peak - matrix) / (1024.0 * 1024.0));
+            std::vector<Job> group;
+            for (int writer = 0; writer < writers; ++writer) {
+                group.push_back(
+                    {{{options.paths[static_cast<std::size_t>(writer)], writer == limit ? bytes : count}},
+                     static_cast<Sink>(sink),
+                     script_bytes(taxa)});
+            }
+            groups.push_back(group);
+            labels.emplace_back(taxa, sink);
         }
     }
+    const Results results = run_rounds(groups, options.runs);
+    Table table{{"", "", "wall ms", "", "", "cpu ms", "", "/floor", "/floor", "/floor cpu", "/limit", "ns/",
+                 "rss/", "rss-"},
+                {"taxa", "sink", "program", "floor", "limit", "program", "floor", "wall", "cpu", "range",
+                 "wall", "byte", "mtx", "mtx"},
+                {},
+                {}};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto [taxa, sink] = labels[g];
+        const auto& r = results[g];
+        const double matrix = static_cast<double>(std::uint64_t{1} << (2 * (taxa - 1))) * taxa;
+        const double peak = static_cast<double>(peak_kib(r[program])) * 1024.0;
+        const double program_seconds = per_run(r[program], &Round::seconds);
+        const std::vector<double> cpu_ratios = round_ratios(r[program], r[floor_], &Round::cpu_seconds);
+        table.rows.push_back({std::to_string(taxa), sink_names[sink], number("%.3f", program_seconds * 1e3),
+                              number("%.3f", per_run(r[floor_], &Round::seconds) * 1e3),
+                              number("%.3f", per_run(r[limit], &Round::seconds) * 1e3),
+                              number("%.3f", per_run(r[program], &Round::cpu_seconds) * 1e3),
+                              number("%.3f", per_run(r[floor_], &Round::cpu_seconds) * 1e3),
+                              number("%.3f", median(round_ratios(r[program], r[floor_], &Round::seconds))),
+                              number("%.3f", median(cpu_ratios)), range_of(cpu_ratios),
+                              number("%.3f", median(round_ratios(r[program], r[limit], &Round::seconds))),
+                              number("%.3f", program_seconds * 1e9 / static_cast<double>(script_bytes(taxa))),
+                              number("%.3f", peak / matrix),
+                              number("%.1fMi", (peak - matrix) / (1024.0 * 1024.0))});
+    }
+    table.print();
 }
 
 // One run each of 14, 15 and 16 taxa through the pipe, every byte counted,
 // with the time that passed before the first byte.
-bool run_large(const Options& options) {
-    std::printf("\n%5s %16s %16s %12s %10s %10s %11s %9s\n", "taxa", "bytes", "expected", "first byte s",
-                "wall s", "cpu s", "ns/byte", "rss/mtx");
+void measure_large(const Options& options) {
+    Table table{{"", "", "", "first", "", "", "", "", ""},
+                {"taxa", "bytes", "expected", "byte s", "wall s", "cpu s", "ns/byte", "rss/mtx", ""},
+                {},
+                {}};
     for (int taxa = 14; taxa <= 16; ++taxa) {
-        const Sample sample = run({options.paths[program], std::to_string(taxa)}, Sink::pipe);
-        const double matrix = static_cast<double>(sites_for(taxa)) * taxa;
-        std::printf("%5d %16llu %16llu %12.2f %10.2f %10.2f %11.3f %9.4f %s\n", taxa,
-                    static_cast<unsigned long long>(sample.bytes),
-                    static_cast<unsigned long long>(script_bytes(taxa)), sample.first_byte_seconds,
-                    sample.seconds, sample.cpu_seconds,
-                    sample.seconds * 1e9 / static_cast<double>(sample.bytes),
-                    static_cast<double>(sample.max_rss_kib) * 1024.0 / matrix,
-                    sample.bytes == script_bytes(taxa) ? "ok" : "WRONG");
-        std::fflush(stdout);
-        if (sample.bytes != script_bytes(taxa)) return false;
-    }
-    return true;
-}
-
-// rounds[taxa - from][conversion][round]
-using ConversionResults = std::vector<std::vector<std::vector<Round>>>;
-
-// Every round of every count: each pipeline twice, in the order of
-// conversions and back, each timed run after an untimed one of the same
-// pipeline.
-ConversionResults run_conversions(const Options& options) {
-    ConversionResults results(
-        static_cast<std::size_t>(options.to - options.from + 1),
-        std::vector<std::vector<Round>>(conversions.size(),
-                                        std::vector<Round>(static_cast<std::size_t>(options.runs))));
-    std::vector<std::size_t> order;
-    for (std::size_t c = 0; c < conversions.size(); ++c) order.push_back(c);
-    for (std::size_t c = conversions.size(); c-- > 0;) order.push_back(c);
-    for (int round = 0; round < options.runs; ++round) {
-        for (int taxa = options.from; taxa <= options.to; ++taxa) {
-            for (const std::size_t c : order) {
-                const Conversion& conversion = conversions[c];
-                const std::vector<std::string> first = {options.paths[program],
-                                                        std::to_string(taxa + conversion.more_taxa)};
-                std::vector<std::string> second = conversion.command;
-                if (second[0].empty()) second[0] = CONVERT_PROGRAM;
-                run_pipeline(first, second);
-                const Sample sample = run_pipeline(first, second);
-                Round& sums = results[static_cast<std::size_t>(taxa - options.from)][c]
-                                     [static_cast<std::size_t>(round)];
-                sums.seconds += sample.seconds;
-                sums.cpu_seconds += sample.cpu_seconds;
-                sums.second_cpu_seconds += sample.second_cpu_seconds;
-                sums.max_rss_kib = std::max(sums.max_rss_kib, sample.max_rss_kib);
-            }
+        const Sample sample = run({{{options.paths[program], std::to_string(taxa)}}, Sink::pipe, 0});
+        const double matrix = static_cast<double>(std::uint64_t{1} << (2 * (taxa - 1))) * taxa;
+        const bool whole = sample.bytes == script_bytes(taxa);
+        table.rows.push_back({std::to_string(taxa), std::to_string(sample.bytes),
+                              std::to_string(script_bytes(taxa)), number("%.2f", sample.first_byte_seconds),
+                              number("%.2f", sample.seconds), number("%.2f", sample.cpu_seconds),
+                              number("%.3f", sample.seconds * 1e9 / static_cast<double>(sample.bytes)),
+                              number("%.4f", static_cast<double>(sample.max_rss_kib) * 1024.0 / matrix),
+                              whole ? "ok" : "WRONG"});
+        if (!whole) {
+            table.print();
+            fail(std::to_string(taxa) + " taxa wrote the wrong number of bytes");
         }
     }
-    return results;
+    table.print();
 }
 
 // Each conversion over its reference, cat of the same script or, for all
-// the patterns, cat of the script of one taxon more: times per run, ratios
-// the medians of the rounds' ratios, the CPU one with its range; the CPU
-// time per byte of the reference's script, of the whole pipeline and of
-// the converter alone; the converter's peak memory.
-void print_conversions(const Options& options, const ConversionResults& results) {
-    std::printf("\n%5s %-15s %10s %10s %10s %10s %6s %6s %12s %9s %8s %7s\n", "", "", "wall ms", "", "cpu ms",
-                "", "/cat", "/cat", "/cat cpu", "pipeline", "convert", "");
-    std::printf("%5s %-15s %10s %10s %10s %10s %6s %6s %12s %9s %8s %7s\n", "taxa", "conversion", "pipeline",
-                "cat", "pipeline", "cat", "wall", "cpu", "range", "ns/byte", "ns/byte", "rss");
+// the patterns, cat of the script of one taxon more, a group for each
+// count: times per run, ratios the medians of the rounds' ratios, the CPU
+// one with its range; the CPU time per byte of the reference's script, of
+// the whole pipeline and of the converter alone; the converter's peak
+// memory.
+void measure_conversions(const Options& options) {
+    std::vector<std::vector<Job>> groups;
     for (int taxa = options.from; taxa <= options.to; ++taxa) {
-        const auto& r = results[static_cast<std::size_t>(taxa - options.from)];
+        std::vector<Job> group;
+        for (const Conversion& conversion : conversions) {
+            std::vector<std::string> second = conversion.command;
+            if (second[0].empty()) second[0] = CONVERT_PROGRAM;
+            group.push_back({{{options.paths[program], std::to_string(taxa + conversion.more_taxa)}, second},
+                             Sink::null,
+                             0});
+        }
+        groups.push_back(group);
+    }
+    const Results results = run_rounds(groups, options.runs);
+    Table table{{"", "", "wall ms", "", "cpu ms", "", "/cat", "/cat", "/cat cpu", "pipeline", "convert", ""},
+                {"taxa", "conversion", "pipeline", "cat", "pipeline", "cat", "wall", "cpu", "range",
+                 "ns/byte", "ns/byte", "rss"},
+                {false, true},
+                {}};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const int taxa = options.from + static_cast<int>(g);
+        const auto& r = results[g];
         for (std::size_t c = 2; c < conversions.size(); ++c) {
             const bool all = conversions[c].command.size() > 2;
             const std::vector<Round>& cat = r[all ? 1 : 0];
             const std::vector<double> cpu_ratios = round_ratios(r[c], cat, &Round::cpu_seconds);
-            long peak_kib = 0;
-            for (const Round& round : r[c]) peak_kib = std::max(peak_kib, round.max_rss_kib);
-            const double cpu = figure_median(r[c], &Round::cpu_seconds);
+            const double cpu = per_run(r[c], &Round::cpu_seconds);
             const auto bytes = static_cast<double>(script_bytes(taxa + (all ? 1 : 0)));
-            std::printf("%5d %-15s %10.3f %10.3f %10.3f %10.3f %6.3f %6.3f %12s %9.3f %8.3f %5.1fMi\n", taxa,
-                        conversions[c].name, figure_median(r[c], &Round::seconds) * 1e3,
-                        figure_median(cat, &Round::seconds) * 1e3, cpu * 1e3,
-                        figure_median(cat, &Round::cpu_seconds) * 1e3,
-                        median(round_ratios(r[c], cat, &Round::seconds)), median(cpu_ratios),
-                        range_of(cpu_ratios).c_str(), cpu * 1e9 / bytes,
-                        figure_median(r[c], &Round::second_cpu_seconds) * 1e9 / bytes,
-                        static_cast<double>(peak_kib) / 1024.0);
+            table.rows.push_back(
+                {std::to_string(taxa), conversions[c].name,
+                 number("%.3f", per_run(r[c], &Round::seconds) * 1e3),
+                 number("%.3f", per_run(cat, &Round::seconds) * 1e3), number("%.3f", cpu * 1e3),
+                 number("%.3f", per_run(cat, &Round::cpu_seconds) * 1e3),
+                 number("%.3f", median(round_ratios(r[c], cat, &Round::seconds))),
+                 number("%.3f", median(cpu_ratios)), range_of(cpu_ratios), number("%.3f", cpu * 1e9 / bytes),
+                 number("%.3f", per_run(r[c], &Round::last_cpu_seconds) * 1e9 / bytes),
+                 number("%.1fMi", static_cast<double>(peak_kib(r[c])) / 1024.0)});
         }
     }
+    table.print();
 }
 
 }  // namespace
@@ -482,9 +553,10 @@ int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     print_machine(options);
     if (options.convert) {
-        print_conversions(options, run_conversions(options));
+        measure_conversions(options);
         return 0;
     }
-    print_table(options, run_rounds(options));
-    return !options.large || run_large(options) ? 0 : 1;
+    measure_program(options);
+    if (options.large) measure_large(options);
+    return 0;
 }
