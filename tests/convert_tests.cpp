@@ -1356,9 +1356,10 @@ TEST(Convert, ReportsAFailedWrite) {
         {"a pipe without a reader", "", false, true, false, 0},
         {"a pipe without a reader, SIGPIPE ignored", "", false, true, true, EPIPE},
     };
+    std::string skipped;  // the cases that cannot be made here
     for (const Case& c : cases) {
         if (*c.stdout_path != '\0' && access(c.stdout_path, W_OK) != 0) {
-            std::cerr << "note: no writable " << c.stdout_path << " on this system, that case is skipped\n";
+            skipped += std::string("no writable ") + c.stdout_path + " on this system; ";
             continue;
         }
         RunOptions options;
@@ -1395,16 +1396,21 @@ TEST(Convert, ReportsAFailedWrite) {
             EXPECT_EQ(run.err, message + "write error: " + std::strerror(c.error) + "\n") << what;
         }
     }
+    if (!skipped.empty()) GTEST_SKIP() << "the other cases passed; " << skipped;
 }
 
-#ifdef SITEPATTERNS_FAIL_MALLOC_LIBRARY
 // Without memory for the piece it reads in, the converter says so, with
 // status 1. The loader splits LD_PRELOAD at spaces and colons, which a
 // build path may hold: the converter starts in the library's folder, and
-// the library is named from there.
+// the library is named from there. The library is built for a native
+// Linux build without the sanitizers; elsewhere its path is "".
 TEST(Convert, ReportsRunningOutOfMemory) {
     if (on_windows) GTEST_SKIP() << "the Windows build takes no preloaded library";
     const std::string library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
+    if (library.empty()) {
+        GTEST_SKIP()
+            << "no malloc to make fail in this build: that needs glibc, a native build and no sanitizers";
+    }
     // The reader's piece, and every allocation from the start, when even
     // the exception that would carry std::bad_alloc cannot be made.
     for (const std::string& failing : {std::to_string(1u << 20), std::string("all")}) {
@@ -1427,8 +1433,13 @@ TEST(Convert, ReportsRunningOutOfMemory) {
 TEST(Convert, ReadsALargeNamesFileUnderAMemoryLimit) {
     if (on_windows) GTEST_SKIP() << "the Windows build runs in wine, whose memory no limit here bounds";
 #if defined(SITEPATTERNS_SANITIZE) || defined(SITEPATTERNS_EMULATED)
-    GTEST_SKIP() << "the sanitizers, or the emulator, reserve more address space than these limits allow";
+    constexpr bool reserves_address_space = true;
+#else
+    constexpr bool reserves_address_space = false;
 #endif
+    if (reserves_address_space) {
+        GTEST_SKIP() << "the sanitizers, or the emulator, reserve more address space than these limits allow";
+    }
     std::string names;
     std::size_t count = 0;
     while (names.size() < (16u << 20) - 16) {
@@ -1463,17 +1474,18 @@ TEST(Convert, ReadsALargeNamesFileUnderAMemoryLimit) {
         EXPECT_EQ(run.exit_status, 1) << c.limit;
     }
 }
-#endif
 
-// A names file that its owner alone may read; root reads it all the same.
+// A names file that nobody may read. Root reads every file, so the
+// converter runs without that power there.
 TEST(Convert, RefusesANamesFileItMayNotRead) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const Scratch scratch;
     const std::string names = scratch.write("names.txt", "human\n");
     ASSERT_EQ(chmod(names.c_str(), 0), 0) << std::strerror(errno);
     RunOptions options;
     options.input = reference_script(2);
+    options.without_file_override = geteuid() == 0;
     const RunResult run = run_command({converter, "fasta", "--names", names}, options);
+    if (run.exit_status == 126) GTEST_SKIP() << "run as root, and " << run.err;
     EXPECT_EQ(run.err, message + "cannot read the names file " + names + ": Permission denied\n");
     EXPECT_EQ(run.exit_status, 1);
 }

@@ -3,9 +3,10 @@
 # count of what passed and failed.
 #   make_scratch NAME   sets scratch to a new folder in TMPDIR (or /tmp),
 #                       removed at exit, or stops with the path and reason
-#   pass TEXT, fail TEXT, finish
+#   pass TEXT, fail TEXT, skip TEXT, finish
 passes=0
 failures=0
+skips=0
 
 pass() {
     echo "ok   $*"
@@ -17,10 +18,19 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The last line of a report, and the status: 0 when nothing failed.
+# A check that cannot be made here, and why.
+skip() {
+    echo "SKIPPED $*"
+    skips=$((skips + 1))
+}
+
+# The last line of a report, and the status: 0 when nothing failed and
+# nothing was skipped, 77 (which ctest shows as skipped) when something
+# was skipped and nothing failed, else 1.
 finish() {
-    echo "$passes passed, $failures failed"
-    [ "$failures" = 0 ]
+    echo "$passes passed, $failures failed, $skips skipped"
+    [ "$failures" = 0 ] || exit 1
+    [ "$skips" = 0 ] || exit 77
 }
 
 make_scratch() {

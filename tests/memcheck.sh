@@ -3,9 +3,15 @@
 # error paths: no invalid read or write, no use of an uninitialised value,
 # no lost block (the matrix is held until exit on purpose, so blocks still
 # reachable at exit are expected), and the usual status and output.
-#   memcheck.sh PROGRAM
+#   memcheck.sh PROGRAM [REASON]
+# With a REASON, the build is one that valgrind cannot check, and the test
+# says why and is skipped (77).
 set -u
 program=$1
+if [ -n "${2:-}" ]; then
+    echo "skipped: $2"
+    exit 77
+fi
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
 make_scratch memcheck
@@ -66,6 +72,6 @@ if [ -w /dev/full ]; then
     out=/dev/full
     check "write error" 1 no "sitepatterns: write error: No space left on device" 5
 else
-    echo "skip write error: no writable /dev/full on this system"
+    skip "write error: no writable /dev/full on this system"
 fi
 finish

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,16 @@ void close_fd(int& fd) {
     }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
         child_failed("cannot change to " + options.directory);
+    }
+    constexpr int cap_dac_override = 1;     // <linux/capability.h>
+    constexpr int cap_dac_read_search = 2;  // the same
+    if (options.without_file_override && (prctl(PR_CAPBSET_DROP, cap_dac_override, 0, 0, 0) != 0 ||
+                                          prctl(PR_CAPBSET_DROP, cap_dac_read_search, 0, 0, 0) != 0)) {
+        const std::string message =
+            "run_program: cannot drop the power to read any file: " + std::string(std::strerror(errno)) +
+            "\n";
+        (void)!write(2, message.data(), message.size());
+        _exit(126);
     }
     // The address-space limit is set by a shell that then becomes the
     // command, not by setrlimit here: when these tests run under qemu-user,

@@ -19,6 +19,11 @@ struct RunOptions {
     rlim_t address_space = 0;                 // RLIMIT_AS for the child, when not 0
     std::vector<std::string> environment;     // NAME=VALUE, added to the child's environment
     std::string directory;                    // the child's working directory, when not empty
+    // Drop root's power to read and write any file (the capabilities
+    // CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, from the child's bounding
+    // set), so that a file's mode holds for root too. Where the system
+    // refuses, the child ends with status 126 and says why.
+    bool without_file_override = false;
 };
 
 struct RunResult {

@@ -203,6 +203,7 @@ TEST(Run, ReportsAFailedWrite) {
         {"a pipe without a reader", "", false, true, false, false, 0},
         {"a pipe without a reader, SIGPIPE ignored", "", false, true, false, true, EPIPE},
     };
+    std::string skipped;  // the cases that cannot be made here
     for (const Case& c : cases) {
         RunOptions options;
         options.stdout_path = c.stdout_path;
@@ -211,7 +212,7 @@ TEST(Run, ReportsAFailedWrite) {
         options.stdout_to_hung_up_terminal = c.stdout_to_hung_up_terminal;
         options.ignore_sigpipe = c.ignore_sigpipe;
         if (!options.stdout_path.empty() && access(c.stdout_path, W_OK) != 0) {
-            std::cerr << "note: no writable " << c.stdout_path << " on this system, that case is skipped\n";
+            skipped += std::string("no writable ") + c.stdout_path + " on this system; ";
             continue;
         }
         for (const char* arg : {"0", "2", "9", "10", "--help", "--version"}) {
@@ -225,15 +226,20 @@ TEST(Run, ReportsAFailedWrite) {
                 << c.sink << ", " << arg;
         }
     }
+    if (!skipped.empty()) GTEST_SKIP() << "the other cases passed; " << skipped;
 }
 
-#ifdef SITEPATTERNS_FAIL_MALLOC_LIBRARY
 // Options that preload a malloc that fails for every request of bytes.
 // The loader splits LD_PRELOAD at spaces and colons, which a build path may
 // hold: the program starts in the library's folder, and the library is
-// named from there.
+// named from there. The library is built for a native Linux build without
+// the sanitizers; elsewhere its path is "".
+constexpr const char* fail_malloc_library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
+constexpr const char* no_fail_malloc =
+    "no malloc to make fail in this build: that needs glibc, a native build and no sanitizers";
+
 RunOptions failing_malloc(std::uint64_t bytes) {
-    const std::filesystem::path library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
+    const std::filesystem::path library = fail_malloc_library;
     RunOptions options;
     options.directory = library.parent_path().string();
     options.environment = {"LD_PRELOAD=./" + library.filename().string(),
@@ -245,55 +251,66 @@ RunOptions failing_malloc(std::uint64_t bytes) {
 // count it reads as. The block asked for is six bytes a byte of the
 // argument, and the quotes and the NUL.
 TEST(Run, RefusesMoreThanSixteenTaxaWithoutMemoryToQuote) {
+    if (*fail_malloc_library == '\0') GTEST_SKIP() << no_fail_malloc;
     const RunResult run = run_program({"+17"}, failing_malloc(6 * 3 + 3));
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "sitepatterns: 17 taxa is more than the limit of 16 taxa\n");
 }
+
+#ifdef SITEPATTERNS_SANITIZE
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
 #endif
 
-#ifndef SITEPATTERNS_SANITIZE
-// Memory runs out in two ways here. Under an address-space limit: the
-// sanitizers reserve more address space than any such limit leaves. 15 and
-// 16 taxa are within the limit, and their byte counts need more than 32
-// bits. 512 MiB is less than the 896 MiB of 14 taxa, and enough for
-// qemu-aarch64 to start the program every time when the tests run under it
-// (with 256 MiB it sometimes cannot map the program). And with malloc made
-// to fail for one size, a row or the block of row pointers, by a library
-// preloaded into the program: that needs glibc and a native build.
-TEST(Run, ReportsRunningOutOfMemoryBeforeAnyOutput) {
+// Memory that runs out under an address-space limit. 15 and 16 taxa are
+// within the limit, and their byte counts need more than 32 bits. 512 MiB
+// is less than the 896 MiB of 14 taxa, and enough for qemu-aarch64 to
+// start the program every time when the tests run under it (with 256 MiB
+// it sometimes cannot map the program).
+TEST(Run, ReportsRunningOutOfMemoryUnderALimit) {
+    if (sanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any such limit leaves";
     struct Case {
         const char* taxa;
-        std::uint64_t failing_request;  // the bytes of the malloc made to fail, or 0 for the limit
-        const char* matrix;             // what the message says the matrix needs
+        const char* matrix;  // what the message says the matrix needs
     };
     const Case cases[] = {
-        {"14", 0, "14 taxa needs 939524096 bytes"},
-        {"15", 0, "15 taxa needs 4026531840 bytes"},
-        {"16", 0, "16 taxa needs 17179869184 bytes"},
-        {"1", 1, "1 taxon needs 1 byte"},                   // the row
-        {"1", sizeof(char*), "1 taxon needs 1 byte"},       // the pointer block
-        {"2", 4, "2 taxa needs 8 bytes"},                   // a row
-        {"3", 3 * sizeof(char*), "3 taxa needs 48 bytes"},  // the pointer block
+        {"14", "14 taxa needs 939524096 bytes"},
+        {"15", "15 taxa needs 4026531840 bytes"},
+        {"16", "16 taxa needs 17179869184 bytes"},
     };
     for (const Case& c : cases) {
         RunOptions options;
-        if (c.failing_request == 0) {
-            options.address_space = rlim_t{512} << 20;
-        } else {
-#ifdef SITEPATTERNS_FAIL_MALLOC_LIBRARY
-            options = failing_malloc(c.failing_request);
-#else
-            std::cerr << "note: no malloc to make fail in this build: " << c.matrix << " is skipped\n";
-            continue;
-#endif
-        }
+        options.address_space = rlim_t{512} << 20;
         const RunResult run = run_program({c.taxa}, options);
         EXPECT_EQ(run.exit_status, 1) << c.matrix;
         EXPECT_EQ(run.out, "") << c.matrix;
         EXPECT_EQ(run.err, std::string("sitepatterns: out of memory: the matrix of ") + c.matrix + "\n");
     }
 }
-#endif
+
+// Memory that runs out for one block, a row or the block of row pointers,
+// with malloc made to fail for its size, before any output.
+TEST(Run, ReportsAFailedMallocBeforeAnyOutput) {
+    if (*fail_malloc_library == '\0') GTEST_SKIP() << no_fail_malloc;
+    struct Case {
+        const char* taxa;
+        std::uint64_t failing_request;  // the bytes of the malloc made to fail
+        const char* matrix;             // what the message says the matrix needs
+    };
+    const Case cases[] = {
+        {"1", 1, "1 taxon needs 1 byte"},                   // the row
+        {"1", sizeof(char*), "1 taxon needs 1 byte"},       // the pointer block
+        {"2", 4, "2 taxa needs 8 bytes"},                   // a row
+        {"3", 3 * sizeof(char*), "3 taxa needs 48 bytes"},  // the pointer block
+    };
+    for (const Case& c : cases) {
+        const RunResult run = run_program({c.taxa}, failing_malloc(c.failing_request));
+        EXPECT_EQ(run.exit_status, 1) << c.matrix;
+        EXPECT_EQ(run.out, "") << c.matrix;
+        EXPECT_EQ(run.err, std::string("sitepatterns: out of memory: the matrix of ") + c.matrix + "\n");
+    }
+}
 
 }  // namespace
