@@ -6,6 +6,9 @@
 #   CI_SCRATCH  the step's own folder in it
 #   CI_JOBS     how many jobs a build or a test run of the step takes
 #   CI_HOST     1 when the step may change this system (install the .deb)
+#   CI_SKIPPED  a file for what the step could not check, and why: a line
+#               each, written by skipped; .ci/run reports the step as
+#               SKIPPED, with them, instead of ok
 # Warnings are errors in every build, and the tests that read the
 # converter's output with other programs (the read-back by Biopython, the
 # worked example with IQ-TREE, the README's table of readers) fail here,
@@ -36,14 +39,77 @@ readme_build_command() { readme_test_command | sed 's/ && ctest .*//'; }
 # clone FOLDER: a clone of the source of this run.
 clone() { git clone --quiet "$CI_SOURCE" "$1"; }
 
-# build_and_test NAME CMAKE_ARGS...: configures a build of the source in
-# $CI_SCRATCH/NAME, builds everything and runs every test.
+# skipped REASON: a part of the step's work that cannot be done here,
+# said in its log and, with the step's name, in .ci/run's report.
+skipped() {
+    echo "SKIPPED: $*"
+    echo "$*" >>"$CI_SKIPPED"
+}
+
+# run_tests BUILD CTEST_ARGS...: ctest in BUILD with every test's output on
+# failure, and each test that it skipped told with skipped and its reason.
+run_tests() {
+    local build=$1
+    shift
+    local log
+    log=$(mktemp "$CI_SCRATCH/ctest-XXXXXX.log")
+    ctest --test-dir "$build" --output-on-failure --no-tests=error "$@" 2>&1 | tee "$log"
+    tell_skipped_tests "$build" "$log"
+}
+
+# tell_skipped_tests BUILD LOG: for each test that ctest's output LOG lists
+# as skipped, skipped with the reason that the test gave (from ctest's
+# LastTest.log in BUILD).
+tell_skipped_tests() {
+    local line
+    while IFS= read -r line; do
+        skipped "$line"
+    done < <(python3 - "$1/Testing/Temporary/LastTest.log" "$2" <<'PYTHON'
+import re
+import sys
+last, log = sys.argv[1:]
+names = re.findall(r"^\s*\d+ - (.+) \(Skipped\)$", open(log, errors="replace").read(), re.M)
+outputs = {}
+for block in re.split(r"^\d+/\d+ Test: ", open(last, errors="replace").read(), flags=re.M)[1:]:
+    name = block.split("\n", 1)[0].strip()
+    output = block.split("Output:\n" + "-" * 58 + "\n", 1)[-1].split("<end of output>", 1)[0]
+    outputs[name] = output
+for name in names:
+    lines = outputs.get(name, "").splitlines()
+    reason = ""
+    for i, line in enumerate(lines):
+        if line.endswith(": Skipped"):  # GoogleTest's GTEST_SKIP, the message on the lines after it
+            told = []
+            for l in lines[i + 1:]:
+                if l.startswith("["):
+                    break
+                told.append(l.strip())
+            reason = " ".join(t for t in told if t)
+            break
+        if line.startswith("skipped: ") or line.startswith("SKIPPED "):  # the test scripts'
+            reason = " ".join(l.split(" ", 1)[1] for l in lines
+                              if l.startswith("skipped: ") or l.startswith("SKIPPED "))
+            break
+    print(f"test {name}: {reason or 'no reason given'}")
+PYTHON
+)
+}
+
+# build_and_test NAME CMAKE_ARGS... [-- CTEST_ARGS...]: configures a build
+# of the source in $CI_SCRATCH/NAME, builds everything and runs the tests,
+# every one of them or those that CTEST_ARGS choose.
 build_and_test() {
     local dir=$CI_SCRATCH/$1
     shift
-    cmake -S "$CI_SOURCE" -B "$dir" "$@"
+    local configure=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        configure+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    cmake -S "$CI_SOURCE" -B "$dir" "${configure[@]}"
     cmake --build "$dir"
-    ctest --test-dir "$dir" --output-on-failure --no-tests=error
+    run_tests "$dir" "$@"
 }
 
 # archive_holds ARCHIVE PATH...: each PATH is in the archive.
