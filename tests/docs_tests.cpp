@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,46 +62,14 @@ void expect_sizes(const std::map<std::int64_t, Sizes>& table, const std::string&
     }
 }
 
-// The sizes without taxa, stated as "44 for 0" in the text of a row or a
-// paragraph: for 0, -5 and the lowest count, or only for 0 when all is false.
-void expect_no_taxon_sizes(const std::string& text, bool all, const std::string& where) {
-    for (const std::int64_t taxa : {std::int64_t{0}, std::int64_t{-5}, std::int64_t{INT32_MIN}}) {
-        if (!all && taxa != 0) {
-            continue;
-        }
-        const std::string stated = std::to_string(script_bytes(taxa)) + " for " + std::to_string(taxa);
-        EXPECT_NE(text.find(stated), std::string::npos) << where << ": \"" << stated << '"';
-    }
+// The size without taxa, stated as "44 for 0" in the text of a section.
+void expect_no_taxon_size(const std::string& text, const std::string& where) {
+    const std::string stated = std::to_string(script_bytes(0)) + " for 0";
+    EXPECT_NE(text.find(stated), std::string::npos) << where << ": \"" << stated << '"';
 }
 
 const std::string readme_path = SITEPATTERNS_SOURCE_DIR "/README.md";
 const std::string contributing_path = SITEPATTERNS_SOURCE_DIR "/CONTRIBUTING.md";
-
-// | 12 | 4,194,304 | 50,331,773 | 48 MiB |
-TEST(Docs, ReadmeSizeTable) {
-    std::map<std::int64_t, Sizes> table;
-    bool no_taxon_row = false;
-    for (const std::string& line : lines_of(read_file(readme_path))) {
-        std::vector<std::string> cells;
-        std::istringstream in(line);
-        for (std::string cell; std::getline(in, cell, '|');) {
-            const auto begin = cell.find_first_not_of(' ');
-            cells.push_back(
-                begin == std::string::npos ? "" : cell.substr(begin, cell.find_last_not_of(' ') - begin + 1));
-        }
-        if (cells.size() == 5 && cells[0].empty() && !cells[1].empty() &&
-            cells[1].find_first_not_of("0123456789") == std::string::npos &&
-            cells[4].find('B') != std::string::npos) {
-            table[std::stoll(cells[1])] = {cells[2], cells[3], cells[4]};
-        }
-        if (cells.size() == 5 && cells[1] == "0 or less") {
-            expect_no_taxon_sizes(cells[3], true, "README");
-            no_taxon_row = true;
-        }
-    }
-    EXPECT_TRUE(no_taxon_row) << "the README's size table has no row for 0 or less";
-    expect_sizes(table, "README");
-}
 
 //    12      4,194,304       50,331,773          48 MiB
 TEST(Docs, ManualPageSizeTable) {
@@ -125,7 +92,7 @@ TEST(Docs, ManualPageSizeTable) {
             table[taxa] = sizes;
         }
     }
-    expect_no_taxon_sizes(section, false, "manual page");
+    expect_no_taxon_size(section, "manual page");
     expect_sizes(table, "manual page");
 }
 
@@ -177,12 +144,63 @@ std::vector<Block> blocks_of(const std::string& document) {
     return blocks;
 }
 
+// A line of a manual page's display as it reads: "\-" a minus, "\e" a
+// backslash, "\ " a space.
+std::string unescaped(const std::string& line) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            text += next == 'e' ? '\\' : next;
+        } else {
+            text += line[i];
+        }
+    }
+    return text;
+}
+
+// The displays (.EX to .EE) of a built manual page that hold "$ " lines,
+// each a block.
+std::vector<Block> manual_blocks_of(const std::string& page, const std::string& name) {
+    std::vector<Block> blocks;
+    bool in_display = false;
+    bool open = false;
+    for (const std::string& line : lines_of(read_file(page))) {
+        if (line == ".EX" || line == ".EE") {
+            in_display = line == ".EX";
+            open = false;
+            continue;
+        }
+        if (!in_display) {
+            continue;
+        }
+        const std::string text = unescaped(line);
+        if (text.rfind("$ ", 0) == 0) {
+            if (!open) {  // the display's first transcript
+                blocks.push_back({name, static_cast<int>(blocks.size()) + 1, {}});
+            }
+            blocks.back().transcripts.push_back({text.substr(2), ""});
+            open = true;
+        } else if (open) {
+            blocks.back().transcripts.back().shown += text + "\n";
+        }
+    }
+    return blocks;
+}
+
 const char* const documents[] = {"README.md", "CONTRIBUTING.md", "bench/README.md"};
 
 std::vector<Block> every_block() {
     std::vector<Block> blocks;
     for (const char* document : documents) {
         for (Block& block : blocks_of(document)) {
+            blocks.push_back(std::move(block));
+        }
+    }
+    for (const auto& [page, name] :
+         {std::pair{SITEPATTERNS_MAN_PAGE, "man/sitepatterns.1"},
+          std::pair{SITEPATTERNS_CONVERT_MAN_PAGE, "man/sitepatterns-convert.1"}}) {
+        for (Block& block : manual_blocks_of(page, name)) {
             blocks.push_back(std::move(block));
         }
     }
@@ -245,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Docs, Transcripts, testing::ValuesIn(every_block()),
                          [](const testing::TestParamInfo<Block>& info) {
                              std::string name = info.param.document.substr(0, info.param.document.find('.'));
                              std::replace(name.begin(), name.end(), '/', '_');
+                             std::replace(name.begin(), name.end(), '-', '_');
                              return name + "_" + std::to_string(info.param.number);
                          });
 
@@ -414,7 +433,7 @@ TEST(Docs, ReadmeNamesACallForEveryReaderOfEveryFormat) {
     }
 }
 
-// The bytes of a converted file with LF line ends, by the README's
+// The bytes of a converted file with LF line ends, by the manual page's
 // formulas: N taxa of C columns, S the sum of each name's length plus C
 // plus 2, d(x) the digits of x.
 std::uint64_t converted_bytes(const std::string& format, std::uint64_t columns,
@@ -447,28 +466,31 @@ std::vector<std::string> labels(int taxa) {
 
 const char* const formats[] = {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"};
 
-// | 13 | 218,103,901 | 218,103,963 | 218,103,902 | 218,103,978 | 218,103,941 |
-TEST(Docs, ConvertedSizesAreTheReadmeFormulas) {
+//   13   218103901   218103963   218103902   218103978   218103941
+TEST(Docs, ConvertedSizesAreTheManualPageFormulas) {
     int rows = 0;
-    for (const std::string& line : lines_of(read_file(readme_path))) {
-        std::vector<std::string> cells;
-        std::istringstream in(line);
-        for (std::string cell; std::getline(in, cell, '|');) {
-            cells.push_back(without_commas(cell_text(cell)));
+    bool in_sizes = false;
+    for (const std::string& line : lines_of(read_file(SITEPATTERNS_CONVERT_MAN_PAGE))) {
+        if (line.rfind(".SH", 0) == 0) {
+            in_sizes = line == ".SH SIZES";
         }
-        if (cells.size() != 7 || cells[1].empty() ||
-            cells[1].find_first_not_of("0123456789") != std::string::npos) {
+        std::istringstream in(line);
+        std::vector<std::string> cells;
+        for (std::string cell; in >> cell;) {
+            cells.push_back(cell);
+        }
+        if (!in_sizes || cells.size() != 6 || cells[0].find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        const int taxa = std::stoi(cells[1]);
+        const int taxa = std::stoi(cells[0]);
         for (std::size_t i = 0; i < std::size(formats); ++i) {
-            EXPECT_EQ(cells[i + 2],
+            EXPECT_EQ(cells[i + 1],
                       std::to_string(converted_bytes(formats[i], columns_for(taxa), labels(taxa))))
                 << taxa << " taxa, " << formats[i];
         }
         ++rows;
     }
-    EXPECT_EQ(rows, 4) << "the README's table of converted sizes, 13 to 16 taxa";
+    EXPECT_EQ(rows, 4) << "the manual page's table of converted sizes, 13 to 16 taxa";
     // The formulas against the converter, with the labels and with names of
     // their own, with and without all the patterns.
     const Scratch scratch;
@@ -534,7 +556,7 @@ TEST(Docs, ManualPageExampleIsTheScriptForTwoTaxa) {
         section += line + "\n";
         if (line == ".EX" || line == ".EE") {
             in_display = line == ".EX";
-        } else if (in_display) {
+        } else if (in_display && line.rfind("$ ", 0) != 0) {  // the command is a transcript's
             for (std::size_t i = 0; i < line.size(); ++i) {
                 const bool escaped_space = line[i] == '\\' && i + 1 < line.size() && line[i + 1] == ' ';
                 example += escaped_space ? "" : line.substr(i, 1);
