@@ -50,6 +50,9 @@ const char* latin_base(std::uint32_t code);
 // "U+00A0 NO-BREAK SPACE", or "U+4E2D" where the name is not known here.
 std::string described(std::uint32_t code);
 
+// A byte as messages name it: "0xEF".
+std::string byte_shown(unsigned char byte);
+
 // decode_utf8 (sitepatterns.h) for a string: the code point at text[at],
 // or nothing where the bytes are not UTF-8.
 std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at);

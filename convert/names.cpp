@@ -54,6 +54,8 @@ std::string described(std::uint32_t code) {
     return text;
 }
 
+std::string byte_shown(unsigned char byte) { return "0x" + hex(byte, 2); }
+
 std::string listed(const std::vector<std::string>& items) {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -109,7 +111,7 @@ std::string name_problem(std::string_view name) {
         }
         std::vector<std::string>& list = code ? characters : bytes;
         const std::string what =
-            code ? described(*code) : "0x" + hex(static_cast<unsigned char>(name[start]), 2);
+            code ? described(*code) : byte_shown(static_cast<unsigned char>(name[start]));
         if (std::find(list.begin(), list.end(), what) != list.end()) {
             continue;
         }

@@ -90,14 +90,11 @@ std::string names_text(std::string bytes, const std::string& path) {
         }
         const auto byte = static_cast<unsigned char>(bytes[start]);
         const std::uint32_t code = byte < 0xa0 ? windows_1252[byte - 0x80u] : byte;
-        std::string hex = "0x00";
-        hex[2] = "0123456789ABCDEF"[byte >> 4];
-        hex[3] = "0123456789ABCDEF"[byte & 0xfu];
         const std::string reading =
             code == 0 ? "which Windows-1252, the likeliest encoding of such a file, leaves undefined"
                       : "which in Windows-1252, the likeliest encoding of such a file, is " + described(code);
         std::string told = file + " is not UTF-8: " + place(bytes, start);
-        told += " is " + hex;
+        told += " is " + byte_shown(byte);
         told += ", " + reading;
         throw Failure{exit_runtime_failure, {told, save_as_utf8}};
     }
