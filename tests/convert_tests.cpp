@@ -1476,8 +1476,15 @@ TEST(Convert, ReadsALargeNamesFileUnderAMemoryLimit) {
 }
 
 // A names file that nobody may read. Root reads every file, so the
-// converter runs without that power there.
+// converter runs without that power there. Under wine the server opens
+// files for the Windows converter, and the one that the tests share has
+// kept root's power.
 TEST(Convert, RefusesANamesFileItMayNotRead) {
+    if (on_windows && geteuid() == 0) {
+        GTEST_SKIP()
+            << "run as root, and the wine server, which opens the Windows converter's files, reads every "
+               "file";
+    }
     const Scratch scratch;
     const std::string names = scratch.write("names.txt", "human\n");
     ASSERT_EQ(chmod(names.c_str(), 0), 0) << std::strerror(errno);
