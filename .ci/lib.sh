@@ -25,6 +25,11 @@ oldest_gcc=11
 oldest_clang=13
 # The readers of the converter's output that the tests run.
 readers=(python3 python3-biopython iqtree r-cran-ape r-cran-phangorn emboss)
+# The README's table of readers, run by R, EMBOSS, IQ-TREE and Python on
+# the converter's files: a check of the document, which needs one build;
+# the steps whose point is the compiler or the machine leave it out (the
+# converter's bytes are checked in every build by its own tests).
+not_readers=(-E '^Docs/Readers\.')
 # GoogleTest's sources, built for the cross builds.
 googletest_source=/usr/src/googletest
 # A folder name of the kind a user may build in: spaces, quotes, a $ and a
