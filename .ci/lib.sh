@@ -64,7 +64,8 @@ run_tests() {
 
 # tell_skipped_tests BUILD LOG: for each test that ctest's output LOG lists
 # as skipped, skipped with the reason that the test gave (from ctest's
-# LastTest.log in BUILD).
+# LastTest.log in BUILD). A step that calls it lists python3 among its
+# packages.
 tell_skipped_tests() {
     local line
     while IFS= read -r line; do
