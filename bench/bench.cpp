@@ -140,6 +140,9 @@ struct Round {
     long max_rss_kib = 0;
 };
 
+// The bytes of the matrix of a taxon count, which the program holds.
+double matrix_bytes(int taxa) { return static_cast<double>(std::uint64_t{1} << (2 * (taxa - 1))) * taxa; }
+
 std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_string(getpid()); }
 
 [[noreturn]] void fail(const std::string& what, int status = 1) {
@@ -455,7 +458,7 @@ void measure_program(const Options& options) {
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto [taxa, sink] = labels[g];
         const auto& r = results[g];
-        const double matrix = static_cast<double>(std::uint64_t{1} << (2 * (taxa - 1))) * taxa;
+        const double matrix = matrix_bytes(taxa);
         const double peak = static_cast<double>(peak_kib(r[program])) * 1024.0;
         const double program_seconds = per_run(r[program], &Round::seconds);
         const std::vector<double> cpu_ratios = round_ratios(r[program], r[floor_], &Round::cpu_seconds);
@@ -483,7 +486,7 @@ void measure_large(const Options& options) {
                 {}};
     for (int taxa = 14; taxa <= 16; ++taxa) {
         const Sample sample = run({{{options.paths[program], std::to_string(taxa)}}, Sink::pipe, 0});
-        const double matrix = static_cast<double>(std::uint64_t{1} << (2 * (taxa - 1))) * taxa;
+        const double matrix = matrix_bytes(taxa);
         const bool whole = sample.bytes == script_bytes(taxa);
         table.rows.push_back({std::to_string(taxa), std::to_string(sample.bytes),
                               std::to_string(script_bytes(taxa)), number("%.2f", sample.first_byte_seconds),

@@ -97,7 +97,8 @@ void header_line_ended(const ScriptInput::Line& line, int number) {
 // beyond sitepatterns' own is refused as such first, whatever the columns.
 Header dimensions(const ScriptInput::Line& line, const std::string& where, bool edited) {
     const std::string_view text = line.text;
-    const std::size_t space = text.find(' ', 6);
+    constexpr std::size_t start = std::string_view(script_dimensions_start).size();
+    const std::size_t space = text.find(' ', start);
     if (line.cut) {
         refuse(where + ": not an xread line: it is longer than " + std::to_string(longest_line) + " bytes");
     }
@@ -106,7 +107,7 @@ Header dimensions(const ScriptInput::Line& line, const std::string& where, bool 
     }
     std::string sites_why;
     std::string taxa_why;
-    const auto sites = dimension(text.substr(6, space - 6), false, sites_why);
+    const auto sites = dimension(text.substr(start, space - start), false, sites_why);
     const auto taxa = dimension(text.substr(space + 1), true, taxa_why);
     if (taxa && *taxa > max_taxon_count && !edited) {
         refuse(where + ": " + std::to_string(*taxa) + " taxa: sitepatterns writes " +
