@@ -36,6 +36,64 @@ googletest_source=/usr/src/googletest
 # non-ASCII letter.
 odd_name="dir with spaces é 'q' \$x"
 
+# odd_path BASE NAME: a path in the folder BASE of the kind a user may build
+# in (spaces, quotes, a $ and a non-ASCII letter), made so that each word
+# that a shell makes of it, when a program hands it to one unquoted, is a
+# path in BASE too:
+#   BASE/NAME BASE/é BASE/'q' BASE/$x
+# reads again as BASE/NAME, BASE/é, BASE/q and BASE/ followed by what
+# comes after the path. plant_canaries puts a canary at each of them.
+odd_path() {
+    local base=$1
+    if [[ ! "$base" =~ ^/[A-Za-z0-9/._-]+$ ]]; then
+        echo "odd_path: $base holds characters that a shell reads as more than a path" >&2
+        return 1
+    fi
+    printf '%s' "$base/$2 $base/é $base/'q' $base/\$x"
+}
+
+# shell_words TEXT: the words that sh makes of TEXT read unquoted, as in
+# "rm -Rf $TMPDIR/...", one a line. TEXT is this run's own.
+shell_words() {
+    # shellcheck disable=SC2016
+    sh -c 'for word in '"$1"'; do printf "%s\n" "$word"; done'
+}
+
+# plant_canaries BASE PATH...: a canary, a folder with a file in it, at each
+# word that a shell would make of each PATH read unquoted but the last,
+# which the path's own files follow; each word must lie in BASE. The
+# canaries are listed in BASE/.canaries for check_canaries.
+plant_canaries() {
+    local base=$1 path word
+    shift
+    for path in "$@"; do
+        while IFS= read -r word; do
+            if [[ "$word" != "$base"/* ]]; then
+                echo "plant_canaries: \"$path\" read unquoted names $word, outside $base"
+                return 1
+            fi
+            [ -e "$word" ] && continue
+            mkdir "$word" && echo "canary $word" >"$word/canary"
+            printf '%s\n' "$word" >>"$base/.canaries"
+        done < <(shell_words "$path" | sed '$d')
+    done
+    echo "canaries planted: $(wc -l <"$base/.canaries")"
+}
+
+# check_canaries BASE: every canary that plant_canaries put in BASE is as it
+# was; those that are not are named, and the status is 1.
+check_canaries() {
+    local word gone=0
+    while IFS= read -r word; do
+        if [ "$(cat "$word/canary" 2>/dev/null)" != "canary $word" ]; then
+            echo "a test removed or changed $word, which is not its own: a path was read as words"
+            gone=$((gone + 1))
+        fi
+    done <"$1/.canaries"
+    [ "$gone" = 0 ] && echo "every canary is in place: $(wc -l <"$1/.canaries")"
+    [ "$gone" = 0 ]
+}
+
 # The README's command that builds and runs the tests, and its part that
 # only builds.
 readme_test_command() { grep -m1 -- '--output-on-failure' "$CI_SOURCE/README.md" | sed 's/^ *//'; }

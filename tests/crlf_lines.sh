@@ -15,7 +15,7 @@ shift
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
 make_scratch crlf-lines
-"${command[@]}" "$@" >"$scratch/out" 2>"$scratch/err"
+outside "${command[@]}" "$@" >"$scratch/out" 2>"$scratch/err"
 status=$?
 # A last line without a line end is passed on as it is.
 as_lf() {

@@ -3,6 +3,7 @@
 # count of what passed and failed.
 #   make_scratch NAME   sets scratch to a new folder in TMPDIR (or /tmp),
 #                       removed at exit, or stops with the path and reason
+#   outside COMMAND...  runs a program from outside the project in it
 #   pass TEXT, fail TEXT, skip TEXT, finish
 passes=0
 failures=0
@@ -40,6 +41,8 @@ make_scratch() {
         exit 1
     fi
     trap 'rm -rf "$scratch"' EXIT
+    # Absolute, so that a program run in it by outside finds what it names.
+    scratch=$(cd "$scratch" && pwd)
     # A probe, so that a folder where nothing can be written says so here
     # and not in whatever writes there first.
     if ! reason=$( { printf probe >"$scratch/.probe"; } 2>&1); then
@@ -47,4 +50,19 @@ make_scratch() {
         exit 1
     fi
     rm -f "$scratch/.probe"
+    if ! reason=$(mkdir "$scratch/.tmp" 2>&1); then
+        echo "FAIL $1: cannot make a folder in the scratch folder $scratch: ${reason##*: }"
+        exit 1
+    fi
+}
+
+# outside COMMAND ARGS...: a program from outside the project (valgrind,
+# IQ-TREE, wine) run in the scratch folder, with TMPDIR, TMP and TEMP
+# naming a folder there by a relative name of plain characters. Such a
+# program may hand its TMPDIR to a shell unquoted, as R does to remove its
+# own folder, and a path that holds a space or a $ then names other files;
+# a relative name reads back as itself wherever the tests run. The
+# arguments name files by absolute paths. Every other variable is passed on.
+outside() {
+    (cd "$scratch" && TMPDIR=.tmp TMP=.tmp TEMP=.tmp exec "$@")
 }

@@ -19,7 +19,7 @@ make_scratch memcheck
 # valgrind's own failures (it cannot start, cannot write its temporary
 # files or its log) are told apart from the program's by its "valgrind:"
 # lines on standard error or in its log.
-if ! valgrind --quiet --log-file="$scratch/log" true 2>"$scratch/err" || [ -s "$scratch/log" ]; then
+if ! outside valgrind --quiet --log-file="$scratch/log" true 2>"$scratch/err" || [ -s "$scratch/log" ]; then
     echo "FAIL memcheck: valgrind itself does not run here:"
     cat "$scratch/err" "$scratch/log" 2>/dev/null
     exit 1
@@ -33,7 +33,7 @@ check() {
     shift 4
     (
         [ -n "$address_space_kib" ] && ulimit -v "$address_space_kib"
-        exec valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
+        outside valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
             --track-origins=yes --log-file="$scratch/log" "$program" "$@" >"$out" 2>"$scratch/err"
     )
     local status=$?

@@ -49,6 +49,26 @@ def pythons():
     return tried
 
 
+def outside(command):
+    """Runs a program from outside the project, another Python, in a scratch
+    folder of its own, with TMPDIR, TMP and TEMP naming a folder there by a
+    relative name of plain characters, as the other tests run such programs:
+    a program that hands its TMPDIR to a shell unquoted would remove other
+    files when the path holds a space or a $."""
+    folder = os.environ.get("TMPDIR") or "/tmp"
+    try:
+        scratch = tempfile.mkdtemp(prefix="sitepatterns-read-back-", dir=folder)
+        os.mkdir(os.path.join(scratch, ".tmp"))
+    except OSError as error:
+        print(f"FAIL cannot make a scratch folder in {folder}: {error.strerror}")
+        sys.exit(1)
+    try:
+        return subprocess.run(command, cwd=scratch, capture_output=True, check=False,
+                              env=dict(os.environ, TMPDIR=".tmp", TMP=".tmp", TEMP=".tmp"))
+    finally:
+        shutil.rmtree(scratch)
+
+
 def with_biopython():
     """Returns Bio.AlignIO and Bio.Phylo, or runs this script with a Python
     that has them, or exits: skipped (77), or failed where Biopython is
@@ -61,7 +81,7 @@ def with_biopython():
     tried = pythons()
     if not os.environ.get(ENVIRONMENT_MARK):
         for python in tried[1:]:
-            check = subprocess.run([python, "-c", "import Bio.AlignIO, Bio.Phylo"], capture_output=True, check=False)
+            check = outside([python, "-c", "import Bio.AlignIO, Bio.Phylo"])
             if check.returncode == 0:
                 print(f"note: {sys.executable} has no Biopython; running with {python}", flush=True)
                 os.execve(python, [python, os.path.abspath(__file__)] + sys.argv[1:],

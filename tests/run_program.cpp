@@ -1,11 +1,17 @@
 #include "run_program.h"
 
+#include "scratch.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <memory>
 #include <poll.h>
 #include <stdexcept>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,7 +173,70 @@ RunResult run_program(const std::vector<std::string>& args, const RunOptions& op
     return run_command(command, options);
 }
 
-RunResult run_command(const std::vector<std::string>& command, const RunOptions& options) {
+namespace {
+
+// The project's own programs, which read no environment: the two built
+// programs, and the Windows converter's runner, whose script gives wine
+// its own folder.
+bool is_built_program(const std::string& program) {
+    const char* const windows_convert = std::getenv("SITEPATTERNS_WINDOWS_CONVERT");
+    return program == SITEPATTERNS_PROGRAM || program == SITEPATTERNS_CONVERT ||
+           (windows_convert != nullptr && *windows_convert != '\0' && program == windows_convert);
+}
+
+// A folder for temporary files that a program from outside the project
+// gets as its TMPDIR, TMP and TEMP: new, inside the folder that it runs in,
+// and named relative to it in plain characters. R removes its own with
+// "rm -Rf $TMPDIR/Rtmp...", unquoted, and a shell splits a path that holds a
+// space or a $ into words that each name another file; a relative name of
+// letters and digits reads back as itself wherever the test runs. It goes
+// with everything in it once the program has ended.
+class OutsideTemporaryFolder {
+public:
+    explicit OutsideTemporaryFolder(const std::string& folder) : path_(folder + "/.tmp-XXXXXX") {
+        if (mkdtemp(path_.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder " + path_ + ": " + std::strerror(errno));
+        }
+    }
+    ~OutsideTemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    OutsideTemporaryFolder(const OutsideTemporaryFolder&) = delete;
+    OutsideTemporaryFolder& operator=(const OutsideTemporaryFolder&) = delete;
+
+    // TMPDIR and the others, named from the folder that it is in.
+    std::vector<std::string> environment() const {
+        const std::string name = path_.substr(path_.rfind('/') + 1);
+        return {"TMPDIR=" + name, "TMP=" + name, "TEMP=" + name, "PYTHONDONTWRITEBYTECODE=1"};
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+RunResult run_command(const std::vector<std::string>& command, const RunOptions& given) {
+    // A program from outside the project runs in a folder of the test's:
+    // the one asked for, else a scratch folder of its own, with a TMPDIR in
+    // it. SITEPATTERNS_TESTS_INHERIT_TMPDIR=1 plants the fault that this
+    // mends, the inherited TMPDIR, so that CI can show its guard failing.
+    RunOptions options = given;
+    std::unique_ptr<Scratch> own_folder;
+    std::unique_ptr<OutsideTemporaryFolder> temporary;
+    const char* const inherit = std::getenv("SITEPATTERNS_TESTS_INHERIT_TMPDIR");
+    if (!command.empty() && !is_built_program(command[0]) &&
+        (inherit == nullptr || std::string(inherit) != "1")) {
+        if (options.directory.empty()) {
+            own_folder = std::make_unique<Scratch>();
+            options.directory = own_folder->path();
+        }
+        temporary = std::make_unique<OutsideTemporaryFolder>(options.directory);
+        std::vector<std::string> environment = temporary->environment();
+        environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+        options.environment = environment;
+    }
     // A child that exits before it has read all of its input must not end
     // the tests by SIGPIPE.
     static const bool sigpipe_ignored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;

@@ -39,5 +39,13 @@ struct RunResult {
 // Runs the program with these arguments (not counting its name).
 RunResult run_program(const std::vector<std::string>& args, const RunOptions& options = {});
 
-// Runs any command, command[0] found on PATH, in the same way.
+// Runs any command, command[0] found on PATH, in the same way. A command
+// other than the built programs (R, IQ-TREE, Python, bash, valgrind, awk)
+// runs in options.directory, or in a scratch folder of its own when none
+// is given, with TMPDIR, TMP and TEMP naming a new folder there by a
+// relative name of plain characters, removed after it ends: R removes its
+// own folder with an unquoted shell command, which a TMPDIR holding a
+// space or a $ turns into the removal of other files. Every other variable
+// (R_LIBS_USER, HOME, PATH) is passed on as it is. It also throws, with the
+// path and the reason, when that folder cannot be made.
 RunResult run_command(const std::vector<std::string>& command, const RunOptions& options = {});

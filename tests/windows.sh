@@ -36,7 +36,7 @@ compare() {
 compare_runs() {
     local name=$1 windows=$2 linux=$3 windows_input=$4 linux_input=$5
     shift 5
-    "${runner[@]}" "$windows" "$@" <"$windows_input" >"$scratch/out" 2>"$scratch/err"
+    outside "${runner[@]}" "$windows" "$@" <"$windows_input" >"$scratch/out" 2>"$scratch/err"
     local status=$?
     "$linux" "$@" <"$linux_input" >"$scratch/native-out" 2>"$scratch/native-err"
     local want=$?
@@ -61,7 +61,7 @@ compare_runs() {
 expect_status() {
     local name=$1 want=$2
     shift 2
-    "${runner[@]}" "$foreign" "$@" >"$scratch/out" 2>/dev/null
+    outside "${runner[@]}" "$foreign" "$@" >"$scratch/out" 2>/dev/null
     local status=$?
     if [ "$status" != "$want" ] || [ -s "$scratch/out" ]; then
         fail "$name: status $status, not $want, $(wc -c <"$scratch/out") bytes on standard output"
@@ -74,7 +74,7 @@ for taxa in 0 1 2 3 8 11 -2; do
     compare "$taxa taxa" "$taxa"
 done
 # The help says where the manual page is: beside the program, as text.
-"${runner[@]}" "$foreign" --help >"$scratch/help" 2>&1
+outside "${runner[@]}" "$foreign" --help >"$scratch/help" 2>&1
 "$native" --help | sed -e 's/^Full documentation: man sitepatterns$/Full documentation: sitepatterns.txt, beside the program/' \
     -e 's/$/\r/' >"$scratch/help-expected"
 if cmp -s "$scratch/help" "$scratch/help-expected"; then
@@ -91,7 +91,7 @@ compare "a wrapped count" 4294967313
 # five, fullwidth minus and three: no digits, so 0 taxa.
 for arg in $'\uff13' $'\uff11\uff17' $'\u3000\uff15' $'\uff0d\uff13'; do
     compare "$arg" "$arg"
-    if "${runner[@]}" "$foreign" "$arg" 2>/dev/null | grep -q $'^xread 0 0\r$'; then
+    if outside "${runner[@]}" "$foreign" "$arg" 2>/dev/null | grep -q $'^xread 0 0\r$'; then
         pass "$arg: the 0-taxon script"
     else
         fail "$arg: not the 0-taxon script"
@@ -112,7 +112,7 @@ expect_status "17 taxa" 2 17
 # Linux one reads the Linux program's (LF), and names files with CR LF
 # lines and a byte-order mark, as Windows editors write them.
 "$native" 3 >"$scratch/three.run"
-"${runner[@]}" "$foreign" 3 >"$scratch/three-windows.run"
+outside "${runner[@]}" "$foreign" 3 >"$scratch/three-windows.run"
 "$native" 3 | head -n 5 >"$scratch/cut.run"
 sed 's/$/\r/' "$scratch/cut.run" >"$scratch/cut-windows.run"
 printf '\xef\xbb\xbfhuman\r\nchimp\r\n' >"$scratch/names.txt"

@@ -40,14 +40,14 @@ for taxa in 3 4 5 6 7; do
         fail "$taxa taxa: the conversion to PHYLIP failed"
         continue
     fi
-    if ! iqtree2 -s "$scratch/patterns$taxa.phy" -te "$scratch/tree$taxa.nwk" -m JC -blfix -wsl -nt 1 -quiet \
+    if ! outside iqtree2 -s "$scratch/patterns$taxa.phy" -te "$scratch/tree$taxa.nwk" -m JC -blfix -wsl -nt 1 -quiet \
             -redo >"$scratch/iqtree.log" 2>&1; then
         fail "$taxa taxa: iqtree2 failed:"
         cat "$scratch/iqtree.log"
     elif grep -qi 'renam\|changed' "$scratch/patterns$taxa.phy.log"; then
         fail "$taxa taxa: iqtree2 changed the names:"
         grep -i 'renam\|changed' "$scratch/patterns$taxa.phy.log"
-    elif sum=$(awk -v taxa="$taxa" -f "$examples/site_likelihood_sum.awk" "$scratch/patterns$taxa.phy.sitelh" 2>&1)
+    elif sum=$(outside awk -v taxa="$taxa" -f "$examples/site_likelihood_sum.awk" "$scratch/patterns$taxa.phy.sitelh" 2>&1)
     then
         pass "$taxa taxa: $sum"
     else
@@ -69,14 +69,14 @@ if ! "$program" 4 | "$convert" phylip-relaxed --names "$scratch/primates.txt" --
 elif ! cmp -s "$scratch/primates.tsv" "$scratch/map.expected"; then
     fail "mended names: the map is not the names given and written:"
     cat "$scratch/primates.tsv"
-elif ! iqtree2 -s "$scratch/primates.phy" -te "$scratch/primates.nwk" -m JC -blfix -wsl -nt 1 -quiet -redo \
+elif ! outside iqtree2 -s "$scratch/primates.phy" -te "$scratch/primates.nwk" -m JC -blfix -wsl -nt 1 -quiet -redo \
         >"$scratch/iqtree.log" 2>&1; then
     fail "mended names: iqtree2 failed:"
     cat "$scratch/iqtree.log"
 elif grep -qi 'renam\|changed' "$scratch/primates.phy.log"; then
     fail "mended names: iqtree2 changed them:"
     grep -i 'renam\|changed' "$scratch/primates.phy.log"
-elif sum=$(awk -v taxa=4 -f "$examples/site_likelihood_sum.awk" "$scratch/primates.phy.sitelh" 2>&1); then
+elif sum=$(outside awk -v taxa=4 -f "$examples/site_likelihood_sum.awk" "$scratch/primates.phy.sitelh" 2>&1); then
     pass "mended names from UTF-16, the map of the originals: $sum"
 else
     fail "mended names: $sum"
@@ -84,11 +84,11 @@ fi
 # All the patterns over 5 taxa, which add up to 1 on the same tree.
 if ! "$program" 5 | "$convert" phylip-relaxed --all-patterns --names "$scratch/names5.txt" >"$scratch/all5.phy"; then
     fail "all patterns over 5 taxa: the conversion to PHYLIP failed"
-elif ! iqtree2 -s "$scratch/all5.phy" -te "$scratch/tree5.nwk" -m JC -blfix -wsl -nt 1 -quiet -redo \
+elif ! outside iqtree2 -s "$scratch/all5.phy" -te "$scratch/tree5.nwk" -m JC -blfix -wsl -nt 1 -quiet -redo \
         >"$scratch/iqtree.log" 2>&1; then
     fail "all patterns over 5 taxa: iqtree2 failed:"
     cat "$scratch/iqtree.log"
-elif sum=$(awk -v taxa=5 -f "$examples/site_likelihood_sum.awk" "$scratch/all5.phy.sitelh" 2>&1); then
+elif sum=$(outside awk -v taxa=5 -f "$examples/site_likelihood_sum.awk" "$scratch/all5.phy.sitelh" 2>&1); then
     pass "all patterns over 5 taxa: $sum"
 else
     fail "all patterns over 5 taxa: $sum"
