@@ -63,6 +63,8 @@ make_scratch() {
 # own folder, and a path that holds a space or a $ then names other files;
 # a relative name reads back as itself wherever the tests run. The
 # arguments name files by absolute paths. Every other variable is passed on.
+# wine reads TMPDIR from its prefix's folder, where wine_prefix.sh makes
+# the .tmp that all its programs share.
 outside() {
     (cd "$scratch" && TMPDIR=.tmp TMP=.tmp TEMP=.tmp exec "$@")
 }

@@ -20,6 +20,13 @@ fi
 wineserver=$1
 shift
 echo "WINEPREFIX=${WINEPREFIX:-}"
+# wine makes its server's folder in TMPDIR, named from the prefix's folder,
+# which it works in: the .tmp that outside names is the prefix's .tmp for
+# every wine program of every test, which so finds the one server.
+if ! reason=$(mkdir -p "${WINEPREFIX:?}/.tmp" 2>&1); then
+    echo "FAIL cannot make the folder for wine's server in the prefix $WINEPREFIX: ${reason##*: }"
+    exit 1
+fi
 if ! outside "$@" wineboot --init; then
     echo "FAIL wineboot could not make the prefix ${WINEPREFIX:-}"
     exit 1
