@@ -2,8 +2,10 @@
 // and the version, and every failure said on standard error with its exit
 // status.
 #include "convert.h"
+#include "names_map.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +50,8 @@ constexpr const char* help_text =
     "  --mend-names    make a name of each line that is not one, as the manual page\n"
     "                  says (\"Homo sapiens\" is written as Homo_sapiens)\n"
     "  --names-map FILE  write to FILE a line per taxon: its label, its name as\n"
-    "                  given and its name as written, a tab between them\n"
+    "                  given and its name as written, a tab between them, under a\n"
+    "                  line that names them; whole or not at all\n"
     "  --all-patterns  all 4^N patterns over the N taxa, in lexicographic order,\n"
     "                  the script's columns the first quarter\n"
     "  --edited        take a script whose rows are not the matrix of sitepatterns:\n"
@@ -107,16 +110,51 @@ Format format_named(const std::string& name) {
           ": phylip-relaxed, phylip-strict, fasta, nexus or script");
 }
 
-// Whether two paths, in UTF-8, name one file.
+// Whether two paths, in UTF-8, name one file, by any path to it.
 bool same_file(const std::string& first, const std::string& second) {
     if (second.empty() || second == "-") {
         return false;
     }
-    const auto path = [](const std::string& text) {
-        return std::filesystem::path(std::u8string(text.begin(), text.end()));
-    };
     std::error_code error;
-    return first == second || std::filesystem::equivalent(path(first), path(second), error);
+    return std::filesystem::equivalent(path_of(first), path_of(second), error);
+}
+
+bool reads_standard_input(const Options& options) {
+    return options.script_path.empty() || options.script_path == "-";
+}
+
+// A file named for reading that the shell has emptied, for the output, by
+// the time the run starts; and a map that would overwrite an input or the
+// output, or that is not a file of its own. Told before anything is read.
+void check_files(const Options& options) {
+    constexpr const char* emptied = " too: the shell emptied it for the output before the run started";
+    if (!options.names_path.empty() && is_standard_stream(options.names_path, StandardStream::output)) {
+        usage("--names names " + shown_path(options.names_path) + ", which is standard output" + emptied);
+    }
+    if (!reads_standard_input(options) && is_standard_stream(options.script_path, StandardStream::output)) {
+        usage("the script " + shown_path(options.script_path) + " is standard output" + emptied);
+    }
+    if (options.map_path.empty()) {
+        return;
+    }
+    const std::string map = "--names-map names " + shown_path(options.map_path);
+    if (same_file(options.map_path, options.names_path)) {
+        usage(map + ", which is the names file " + shown_path(options.names_path) +
+              ": the map would overwrite it");
+    }
+    if (same_file(options.map_path, options.script_path)) {
+        usage(map + ", which is the script " + shown_path(options.script_path) +
+              ": the map would overwrite it");
+    }
+    if (is_standard_stream(options.map_path, StandardStream::output)) {
+        usage(map + ", which is standard output: the map would overwrite the output");
+    }
+    if (reads_standard_input(options) && is_standard_stream(options.map_path, StandardStream::input)) {
+        usage(map + ", which is standard input, the script: the map would overwrite it");
+    }
+    if (const std::string kind = map_path_kind_problem(options.map_path); !kind.empty()) {
+        usage(map + ", which is " + kind + ": the map is a file of its own, written whole or not at all");
+    }
 }
 
 // The arguments, one after another: options anywhere before --, the
@@ -144,14 +182,7 @@ public:
         if (options_.mend_names && options_.names_path.empty()) {
             usage("--mend-names mends the names of a names file, and --names gives none");
         }
-        if (!options_.map_path.empty()) {
-            for (const std::string& input : {options_.names_path, options_.script_path}) {
-                if (same_file(options_.map_path, input)) {
-                    usage("--names-map names " + shown_path(input) +
-                          ", which is read: the map would overwrite it");
-                }
-            }
-        }
+        check_files(options_);
         return options_;
     }
 
@@ -212,6 +243,7 @@ private:
 // behind, so the coverage report cannot see it run.)
 // GCOVR_EXCL_START
 [[noreturn]] void out_of_memory() {
+    remove_new_names_map();
     (void)std::fputs("sitepatterns-convert: out of memory\n", stderr);
     std::_Exit(exit_runtime_failure);
 }
@@ -224,6 +256,11 @@ int run_convert(int argc, char** argv) {
     // it runs out from the start, even the exception that would carry a
     // std::bad_alloc could not be made, and the run would abort instead.
     std::set_new_handler(out_of_memory);
+#ifdef SIGXFSZ
+    // A file that grows past the size limit is a write that fails, and is
+    // told, rather than a run that ends without a word.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         // --help and --version anywhere among the options, but as the file
         // of an option that takes one: that is always the next argument.

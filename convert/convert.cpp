@@ -2,6 +2,7 @@
 // and written a piece at a time as it is read, so that no format ever
 // holds a row, let alone the matrix.
 #include "convert.h"
+#include "names_map.h"
 #include "script_input.h"
 
 #include <cerrno>
@@ -414,52 +415,84 @@ void check_kept_label(TakenNames& taken, const NameList& names, const Options& o
     taken.take(taxon.label, taxon.where);
 }
 
-// Each name that --mend-names changed, said once on standard error.
-void tell_mended(const Options& options, const NameList& names) {
+// The name that the output holds for a name: in strict PHYLIP its first
+// 10 bytes, without the padding.
+std::string_view written_name(const Options& options, std::string_view name) {
+    return options.format == Format::phylip_strict ? name.substr(0, strict_name_bytes) : name;
+}
+
+// Each name that the output changes, mended or cut, said once on standard
+// error.
+void tell_changed(const Options& options, const NameList& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names.name(i) != names.given(i)) {
+        if (const std::string_view written = written_name(options, names.name(i));
+            written != names.given(i)) {
             (void)std::fprintf(stderr, "sitepatterns-convert: %s line %zu: %s is written as %s\n",
                                shown_path(options.names_path).c_str(), i + 1,
-                               shown_name(names.given(i)).c_str(), shown_name(names.name(i)).c_str());
+                               shown_name(names.given(i)).c_str(), shown_name(written).c_str());
         }
     }
 }
 
-// A field of the names map: as it is, or as a message shows it where it
-// holds a tab, a line end or another control.
-std::string map_field(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
-            return shown(text);
+// A script holds no label longer than its reader reads: the names that
+// would be are refused before anything is written.
+void check_script_labels(const Options& options, const NameList& names) {
+    for (std::size_t i = 0; options.format == Format::script && i < names.size(); ++i) {
+        if (names.name(i).size() > longest_label) {
+            refuse(shown_path(options.names_path) + " line " + std::to_string(i + 1) + ": a name of " +
+                   std::to_string(names.name(i).size()) + " bytes, longer than the " +
+                   std::to_string(longest_label) + " bytes that a label of a script may have");
         }
     }
-    return std::string(text);
 }
 
-// The names map, written once the whole output has been: a line per
-// taxon, its label, its name as given and its name as written, a tab
-// between them.
-void write_map(const std::string& path, const std::vector<std::string>& lines) {
-    std::FILE* const file = open_for_writing(path);
-    if (file == nullptr) {
-        refuse("cannot write the names map " + shown_path(path) + ": " + std::strerror(errno));
+// The map, where one is asked for, made before anything is read. A closed
+// standard stream is told first: the map, or a file opened for reading,
+// would take its place, and what goes to it would go there.
+void open_map(const Options& options, std::optional<NamesMap>& map) {
+    if (is_closed(stdout)) {
+        write_failed(EBADF);
     }
-    bool written = true;
-    for (const std::string& line : lines) {
-        written = written && std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-                  std::fwrite(line_end.data(), 1, line_end.size(), file) == line_end.size();
+    if (!options.map_path.empty()) {
+        if (is_closed(stdin) || is_closed(stderr)) {
+            refuse("standard input or standard error is closed, which the names map would take the place of");
+        }
+        map.emplace(options.map_path);
     }
-    const int error = errno;
-    if (std::fclose(file) != 0 || !written) {
-        const int reason = written ? errno : error;
-        refuse("cannot write the names map " + shown_path(path) + ": " +
-               std::strerror(reason != 0 ? reason : EIO) + "; the map is incomplete");
+}
+
+// The name that a taxon is written with: its line's of the names file, or
+// the label it keeps, checked; a label that strict PHYLIP cuts is said.
+// The map has its line: the name as given is the cell that the names
+// file's line holds, whose spreadsheet's quotes are not the name's.
+std::string_view taxon_name(const Options& options, const NameList& names, TakenNames& taken,
+                            const Taxon& taxon, std::optional<NamesMap>& map) {
+    const auto index = static_cast<std::size_t>(taxon.row);
+    const bool named = index < names.size();
+    if (!named) {
+        check_kept_label(taken, names, options, taxon);
     }
+    const std::string_view name = named ? names.name(index) : std::string_view(taxon.label);
+    const std::string_view written = written_name(options, name);
+    if (!named && written != name) {
+        (void)std::fprintf(stderr, "sitepatterns-convert: %s: the label %s is written as %s\n",
+                           taxon.where.c_str(), shown_name(name).c_str(), shown_name(written).c_str());
+    }
+    if (map) {
+        const bool mended = named && name != names.given(index);
+        map->add(
+            taxon.label,
+            mended ? spreadsheet_cell(names.given(index)) : std::string(named ? names.given(index) : name),
+            written);
+    }
+    return name;
 }
 
 }  // namespace
 
 void convert(const Options& options) {
+    std::optional<NamesMap> map;
+    open_map(options, map);
     const bool strict = options.format == Format::phylip_strict;
     // sitepatterns writes 16 taxa at the most: a names file of more lines is
     // refused at its 17th, but for a script --edited.
@@ -467,29 +500,20 @@ void convert(const Options& options) {
                                ? NameList{}
                                : read_names(options.names_path, strict, options.mend_names,
                                             options.edited ? SIZE_MAX : max_taxon_count);
+    check_script_labels(options, names);
     std::string input_name;
     std::FILE* const file = open_script(options, input_name);
     ScriptInput in(file, input_name);
     const Header header = read_header(in, options.edited);
     check_header(options, header, names);
-    tell_mended(options, names);
+    tell_changed(options, names);
     TakenNames taken(strict);  // the labels that taxa keep
     write_header(options.format, header,
                  static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1));
-    std::vector<std::string> map;
     for (int row = 0; row < header.taxa; ++row) {
         Taxon taxon{row, in.where(), ""};
         taxon.label = read_label(in, header, row);
-        const bool named = static_cast<std::size_t>(row) < names.size();
-        if (!named) {
-            check_kept_label(taken, names, options, taxon);
-        }
-        const std::string_view given = named ? names.given(static_cast<std::size_t>(row)) : taxon.label;
-        const std::string_view name = named ? names.name(static_cast<std::size_t>(row)) : taxon.label;
-        if (!options.map_path.empty()) {
-            map.push_back(map_field(taxon.label) + "\t" + map_field(given) + "\t" + std::string(name));
-        }
-        write_name(options.format, name);
+        write_name(options.format, taxon_name(options, names, taken, taxon, map));
         copy_row(in, options, header, taxon);
         write_out(line_end);
     }
@@ -498,8 +522,10 @@ void convert(const Options& options) {
     if (file != stdin) {
         (void)std::fclose(file);
     }
+    // The map is put in place once the output is whole, its closing line
+    // read and standard output closed.
     finish_output();
-    if (!options.map_path.empty()) {
-        write_map(options.map_path, map);
+    if (map) {
+        map->put_in_place();
     }
 }

@@ -3,6 +3,7 @@
 // if asked. What the parts of the program share.
 #pragma once
 
+#include "files.h"
 #include "sitepatterns.h"
 
 #include <cstddef>
@@ -112,6 +113,11 @@ private:
 // Other bytes, and NULs, are refused in one Failure.
 std::string names_text(std::string bytes, const std::string& path);
 
+// The text of a spreadsheet's cell that a line holds: without the double
+// quotes around it, and with "" within it as ", where it is so quoted;
+// else the line as it is.
+std::string spreadsheet_cell(std::string_view line);
+
 // A name that every reader keeps, made of one that is not (--mend-names),
 // or nothing, with why in problem.
 std::optional<std::string> mended_name(std::string_view name, std::string& problem);
@@ -159,13 +165,6 @@ private:
 // one. With strict, two names whose first 10 bytes are the same are
 // refused too.
 NameList read_names(const std::string& path, bool strict, bool mend, std::size_t most);
-
-// ---- Files (files.cpp) ----
-
-// Opens a file, its name in UTF-8, for reading or for writing bytes;
-// nullptr with errno.
-std::FILE* open_for_reading(const std::string& path);
-std::FILE* open_for_writing(const std::string& path);
 
 // ---- The matrix (matrix_rows.cpp) ----
 

@@ -1,27 +1,32 @@
-// Opening a file by its name in UTF-8: as bytes elsewhere, and on Windows
-// by its UTF-16 name, so that a name in any script opens.
-#include "convert.h"
+// Files by their names in UTF-8, where names are bytes (Windows has its
+// own, files_win32.cpp): opening them, and telling whether a name is the
+// file that standard input or output is.
+#include "files.h"
 
+#include <cerrno>
 #include <cstdio>
-
-#ifdef _WIN32
+#include <filesystem>
 #include <string>
-#include <windows.h>
+#include <system_error>
 
-namespace {
+std::FILE* open_for_reading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
-std::FILE* open_wide(const std::string& path, const wchar_t* mode) {
-    const int units = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), units);
-    return _wfopen(wide.c_str(), mode);
+std::FILE* open_new_for_writing(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
+
+bool is_closed(std::FILE* stream) {
+    errno = 0;
+    return std::ftell(stream) < 0 && errno == EBADF;
 }
 
-}  // namespace
+bool is_writable(const std::string& path) {
+    std::FILE* const file = std::fopen(path.c_str(), "ab");
+    return file != nullptr && std::fclose(file) == 0;
+}
 
-std::FILE* open_for_reading(const std::string& path) { return open_wide(path, L"rb"); }
-std::FILE* open_for_writing(const std::string& path) { return open_wide(path, L"wb"); }
-#else
-std::FILE* open_for_reading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
-std::FILE* open_for_writing(const std::string& path) { return std::fopen(path.c_str(), "wb"); }
-#endif
+std::filesystem::path path_of(const std::string& path) { return path; }
+
+bool is_standard_stream(const std::string& path, StandardStream stream) {
+    std::error_code error;
+    return std::filesystem::equivalent(path, stream == StandardStream::input ? "/dev/stdin" : "/dev/stdout",
+                                       error);
+}

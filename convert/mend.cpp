@@ -28,13 +28,13 @@ bool becomes_underscore(std::uint32_t code) {
 
 bool is_combining_mark(std::uint32_t code) { return code >= 0x300 && code < 0x370; }
 
-// The name without a spreadsheet's quotes around it, and with "" within
-// it as ".
-std::string unquoted(std::string_view name) {
-    if (name.size() < 2 || name.front() != '"' || name.back() != '"') {
-        return std::string(name);
+}  // namespace
+
+std::string spreadsheet_cell(std::string_view line) {
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') {
+        return std::string(line);
     }
-    const std::string_view inner = name.substr(1, name.size() - 2);
+    const std::string_view inner = line.substr(1, line.size() - 2);
     std::string text;
     for (std::size_t i = 0; i < inner.size(); ++i) {
         text += inner[i];
@@ -42,6 +42,8 @@ std::string unquoted(std::string_view name) {
     }
     return text;
 }
+
+namespace {
 
 // The text spelled in the characters of names, and the characters that no
 // rule maps (the first few, each once).
@@ -94,7 +96,7 @@ std::string squeezed(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> mended_name(std::string_view name, std::string& problem) {
-    const Spelling spelling = spelled(unquoted(name));
+    const Spelling spelling = spelled(spreadsheet_cell(name));
     if (!spelling.unmapped.empty()) {
         problem = "holds " + listed(spelling.unmapped) +
                   (spelling.unmapped.size() == 1 ? ", a letter" : ", letters") +

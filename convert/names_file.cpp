@@ -93,21 +93,31 @@ std::string read_whole(const std::string& path, std::size_t most) {
     return text;
 }
 
+// What is told once after the lines that a names file is refused for.
+struct Hints {
+    bool characters = false;  // a character is what refuses a line
+    bool columns = false;     // a tab, between a spreadsheet's columns
+};
+
 // Why a line of a names file cannot be a name, or "" when it can; with
-// mend, the name that mending made of it in mended, and characters set
-// where a character is what refuses it.
+// mend, the name that mending made of it in mended, and in hints what the
+// refusal is told with.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string line_problem(std::string_view given, bool mend, std::optional<std::string>& mended,
-                         bool& characters) {
+                         Hints& hints) {
     if (given.empty()) {
         return "a blank line, where a name should be";
+    }
+    if (given.find('\t') != std::string_view::npos) {
+        hints.columns = true;
+        return shown_name(given) + " holds a tab, as a line of a spreadsheet of columns does";
     }
     const std::string bad = name_problem(given);
     if (bad.empty()) {
         return "";
     }
     if (!mend) {
-        characters = true;
+        hints.characters = true;
         return shown_name(given) + " " + bad;
     }
     std::string why;
@@ -207,8 +217,8 @@ std::vector<std::string> told_problems(const NameList& names, const std::vector<
         std::string problem;
         if (verdicts[i] == 1) {
             std::optional<std::string> mended;
-            bool characters = false;
-            problem = line_problem(names.given(i), mend, mended, characters);
+            Hints ignored;
+            problem = line_problem(names.given(i), mend, mended, ignored);
         } else {
             const std::size_t other = verdicts[i] - 2;
             const std::string_view given = names.given(i);
@@ -243,14 +253,14 @@ NameList read_names(const std::string& path, bool strict, bool mend, std::size_t
     const auto line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     names.lines_.reserve(line_ends + 1);
     verdicts.reserve(line_ends + 1);
-    bool characters = false;
+    Hints hints;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = text.find('\n', begin);
         const std::size_t next = end == std::string::npos ? text.size() : end + 1;
         end = end == std::string::npos ? text.size() : end;
         end -= end > begin && text[end - 1] == '\r' ? 1u : 0u;
         std::optional<std::string> mended;
-        const bool refused = !line_problem(text.substr(begin, end - begin), mend, mended, characters).empty();
+        const bool refused = !line_problem(text.substr(begin, end - begin), mend, mended, hints).empty();
         if (mended) {
             names.mended_lines_.push_back({static_cast<std::uint32_t>(names.lines_.size()),
                                            static_cast<std::uint32_t>(names.mended_.size()),
@@ -269,7 +279,12 @@ NameList read_names(const std::string& path, bool strict, bool mend, std::size_t
     if (told.empty()) {
         return names;
     }
-    if (characters) {
+    if (hints.columns) {
+        told.push_back(
+            "a names file holds one column, the names, one a line: save the column of names "
+            "alone, and the other columns, if they are wanted, in a file of their own");
+    }
+    if (hints.characters) {
         told.push_back(
             "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, the "
             "characters that every reader of the output keeps as they are; --mend-names makes names of "

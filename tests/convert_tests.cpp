@@ -1,5 +1,6 @@
 // sitepatterns-convert as a user runs it: a table of scripts, names files
 // and command lines, with the exact output, message and status of each.
+#include "convert_support.h"
 #include "reference.h"
 #include "run_program.h"
 #include "scratch.h"
@@ -21,13 +22,6 @@
 
 namespace {
 
-// SITEPATTERNS_WINDOWS_CONVERT, where it is set, is a command that runs the
-// Windows build of the converter under an emulator, with its CR LF lines
-// as LF: the tables are then its tests.
-const char* const windows_convert = std::getenv("SITEPATTERNS_WINDOWS_CONVERT");
-const bool on_windows = windows_convert != nullptr && *windows_convert != '\0';
-const std::string converter = on_windows ? windows_convert : SITEPATTERNS_CONVERT;
-
 // The system's reason for a folder that the converter cannot read.
 const std::string folder_reason = on_windows ? "Permission denied" : "Is a directory";
 
@@ -37,15 +31,6 @@ std::string crlf(const std::string& text) {
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
     return out;
-}
-
-// The script without its last lines.
-std::string first_lines(const std::string& text, int lines) {
-    std::size_t end = 0;
-    for (int i = 0; i < lines; ++i) {
-        end = text.find('\n', end) + 1;
-    }
-    return text.substr(0, end);
 }
 
 std::string without_line(const std::string& text, int line) {
@@ -94,7 +79,6 @@ void run_cases(const std::vector<Case>& cases) {
     }
 }
 
-const std::string message = "sitepatterns-convert: ";
 const std::string characters = message +
                                "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, "
                                "the characters that every reader "
@@ -174,7 +158,7 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
          {"phylip-strict", "--names=NAMES"},
          "Homo_sapiens\nPan\n",
          "2 4\nHomo_sapieaaaa\nPan       acgt\n",
-         "",
+         message + "NAMES line 1: \"Homo_sapiens\" is written as \"Homo_sapie\"\n",
          0},
         {"named, FASTA", two, {"fasta", "--names", "NAMES"}, named, ">human\naaaa\n>chimp\nacgt\n", "", 0},
         {"named, NEXUS, a - quoted",
@@ -246,12 +230,6 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
 // several pieces: the script again is the script, and all the patterns of
 // 10 taxa are the rows of 11 but the first. A row wrong deep inside is
 // named by its column.
-RunOptions input_of(const std::string& script) {
-    RunOptions options;
-    options.input = script;
-    return options;
-}
-
 // What the converter writes, from the rows and the names, for a check of
 // every format with every option that changes it.
 std::string formatted(const std::string& format, std::size_t columns, const std::vector<std::string>& names,
@@ -747,8 +725,9 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"phylip-strict"},
          {},
          "2 4\ntaxon_longaaaa\n",
-         message + "line 5: taxon 1 keeps its label \"taxon_long_2\", which begins with the same 10 bytes as "
-                   "\"taxon_long_1\" on line 4, all of a name that strict PHYLIP keeps\n",
+         message + "line 4: the label \"taxon_long_1\" is written as \"taxon_long\"\n" + message +
+             "line 5: taxon 1 keeps its label \"taxon_long_2\", which begins with the same 10 bytes as "
+             "\"taxon_long_1\" on line 4, all of a name that strict PHYLIP keeps\n",
          1},
         {"a label that no reader keeps",
          labelled("Tax0", "Pongo(abelii)"),
@@ -1022,6 +1001,12 @@ const std::string primates_mended =
     "NAMES line 2: \"Sa\\u00efmiri sciureus\" is written as \"Saimiri_sciureus\"\n" + message +
     "NAMES line 3: \"Macaca\\u00a0mulatta\" is written as \"Macaca_mulatta\"\n" + message +
     "NAMES line 4: \"\\\"Hylobates;lar\\\"\" is written as \"Hylobates_lar\"\n";
+// Strict PHYLIP writes each name's first 10 bytes, and says so.
+const std::string primates_mended_strict =
+    message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapie\"\n" + message +
+    "NAMES line 2: \"Sa\\u00efmiri sciureus\" is written as \"Saimiri_sc\"\n" + message +
+    "NAMES line 3: \"Macaca\\u00a0mulatta\" is written as \"Macaca_mul\"\n" + message +
+    "NAMES line 4: \"\\\"Hylobates;lar\\\"\" is written as \"Hylobates_\"\n";
 const std::string not_utf8 =
     message +
     "the names file NAMES is not UTF-8: line 2, byte 3 is 0xEF, which in Windows-1252, the likeliest "
@@ -1047,13 +1032,14 @@ TEST(Convert, ReadsANamesFileInEveryEncodingASpreadsheetWrites) {
         for (const char* format : {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"}) {
             const RunResult named = run_command({converter, format, "--names", mended_path}, input_of(four));
             ASSERT_EQ(named.exit_status, 0) << format << ": " << named.err;
-            cases.push_back({what,
-                             four,
-                             {format, "--names", "NAMES", "--mend-names"},
-                             bytes,
-                             named.out,
-                             primates_mended,
-                             0});
+            cases.push_back(
+                {what,
+                 four,
+                 {format, "--names", "NAMES", "--mend-names"},
+                 bytes,
+                 named.out,
+                 std::string(format) == "phylip-strict" ? primates_mended_strict : primates_mended,
+                 0});
         }
     }
     cases.push_back({"Windows-1252", four, {"fasta", "--names", "NAMES"}, windows_1252, "", not_utf8, 1});
@@ -1126,97 +1112,8 @@ TEST(Convert, MendsNamesOnRequest) {
     });
 }
 
-// The map back from the names written to the names given: written once
-// the whole output is, and only then.
-TEST(Convert, WritesTheNamesMapOnceTheOutputIsWhole) {
-    struct MapCase {
-        const char* what;
-        std::string script;
-        std::vector<std::string> args;  // with NAMES, MAP and FOLDER
-        std::string names;
-        int status;
-        std::optional<std::string> map;  // nothing where none may be written
-    };
-    const std::string three = reference_script(3);
-    const std::string eol = on_windows ? "\r\n" : "\n";
-    const MapCase cases[] = {
-        {"mended names",
-         three,
-         {"fasta", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
-         "\xef\xbb\xbfHomo sapiens\r\nSa\u00efmiri\r\n",
-         0,
-         "Tax0\tHomo sapiens\tHomo_sapiens" + eol + "Tax1\tSa\u00efmiri\tSaimiri" + eol + "Tax2\tTax2\tTax2" +
-             eol},
-        {"names as they are",
-         three,
-         {"phylip-strict", "--names", "NAMES", "--names-map=MAP"},
-         "human\nchimp\ngorilla\n",
-         0,
-         "Tax0\thuman\thuman" + eol + "Tax1\tchimp\tchimp" + eol + "Tax2\tgorilla\tgorilla" + eol},
-        {"a control in a name as given",
-         reference_script(2),
-         {"script", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
-         "a\tb\n",
-         0,
-         "Tax0\t\"a\\u0009b\"\ta_b" + eol + "Tax1\tTax1\tTax1" + eol},
-        {"no names file",
-         reference_script(2),
-         {"fasta", "--names-map", "MAP"},
-         "",
-         0,
-         "Tax0\tTax0\tTax0" + eol + "Tax1\tTax1\tTax1" + eol},
-        {"a run that fails",
-         first_lines(three, 5),
-         {"fasta", "--names", "NAMES", "--names-map", "MAP"},
-         "a\n",
-         1,
-         std::nullopt},
-    };
-    for (const MapCase& c : cases) {
-        const Scratch scratch;
-        const std::string names = scratch.write("names.txt", c.names);
-        const std::string map = scratch.path() + "/map.tsv";
-        std::vector<std::string> command = {converter};
-        for (std::string arg : c.args) {
-            for (const auto& [word, path] :
-                 {std::pair<std::string, std::string>{"NAMES", names}, {"MAP", map}}) {
-                if (const std::size_t at = arg.find(word); at != std::string::npos) {
-                    arg.replace(at, word.size(), path);
-                }
-            }
-            command.push_back(arg);
-        }
-        const RunResult run = run_command(command, input_of(c.script));
-        EXPECT_EQ(run.exit_status, c.status) << c.what << ": " << run.err;
-        EXPECT_EQ(std::filesystem::exists(map), c.map.has_value()) << c.what;
-        if (c.map && std::filesystem::exists(map)) {
-            EXPECT_EQ(read_file(map), *c.map) << c.what;
-        }
-    }
-    // A map that cannot be written: the output is whole, the status says it.
-    const Scratch scratch;
-    const RunResult run =
-        run_command({converter, "fasta", "--names-map", scratch.path()}, input_of(reference_script(2)));
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.err,
-              message + "cannot write the names map " + scratch.path() + ": " + folder_reason + "\n");
-    // A map that fills the disk.
-    if (!on_windows) {
-        const RunResult full =
-            run_command({converter, "fasta", "--names-map", "/dev/full"}, input_of(reference_script(2)));
-        EXPECT_EQ(full.exit_status, 1);
-        EXPECT_EQ(full.err, message +
-                                "cannot write the names map /dev/full: No space left on device; the map is "
-                                "incomplete\n");
-    }
-}
-
 TEST(Convert, RefusesACommandLineItCannotRead) {
     const std::string two = reference_script(2);
-    const std::string usage =
-        "; usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE] "
-        "[--all-patterns] "
-        "[--edited] [SCRIPT]\n";
     run_cases({
         {"no format", two, {}, {}, "", message + "missing the format" + usage, 2},
         {"an unknown format",
@@ -1290,21 +1187,25 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
          {"fasta", "--names", "NAMES", "--names-map", "NAMES"},
          "human\n",
          "",
-         message + "--names-map names NAMES, which is read: the map would overwrite it" + usage,
+         message + "--names-map names NAMES, which is the names file NAMES: the map would overwrite it" +
+             usage,
          2},
         {"a map over the names file by another path",
          two,
          {"fasta", "--names", "NAMES", "--names-map=FOLDER/./names.txt"},
          "human\n",
          "",
-         message + "--names-map names NAMES, which is read: the map would overwrite it" + usage,
+         message +
+             "--names-map names FOLDER/./names.txt, which is the names file NAMES: the map would overwrite "
+             "it" +
+             usage,
          2},
         {"a map over the script",
          two,
          {"fasta", "NAMES", "--names-map", "FOLDER/names.txt"},
          "",
          "",
-         message + "--names-map names NAMES, which is read: the map would overwrite it" + usage,
+         message + "--names-map names NAMES, which is the script NAMES: the map would overwrite it" + usage,
          2},
         {"--all-patterns with --edited",
          two,
@@ -1388,6 +1289,15 @@ TEST(Convert, ReportsAFailedWrite) {
             options.input = reference_script(3);
             const RunResult run = run_command(args, options);
             const std::string what = std::string(c.sink) + ", " + command.back();
+            // No map is written, and none of its new file is left, not even
+            // by a run that SIGPIPE ends.
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()),
+                                    std::filesystem::directory_iterator()),
+                      args.back().find("/ten.run") != std::string::npos ||
+                              args.back().find("/cut.run") != std::string::npos
+                          ? 1
+                          : 0)
+                << what;
             if (c.error == 0) {
                 EXPECT_EQ(run.signal, SIGPIPE) << what;
                 continue;

@@ -96,9 +96,11 @@ TEST(Docs, ManualPageSizeTable) {
     expect_sizes(table, "manual page");
 }
 
-// Each "$ " line in the indented blocks of a document, with the lines
-// under it up to the next "$ " or the end of the block: a command and what
-// it prints on standard output and standard error.
+// Each "$ " line in the indented blocks of a document, with the "> "
+// lines right under it that go on with the command, as a shell prompts for
+// them, and the lines under those up to the next "$ " or the end of the
+// block: a command and what it prints on standard output and standard
+// error.
 struct Transcript {
     std::string command, shown;
 };
@@ -123,7 +125,10 @@ std::vector<Block> blocks_of(const std::string& document) {
             in_block = open = false;
             continue;
         }
-        if (line.rfind("    $ ", 0) == 0) {
+        if (open && blocks.back().transcripts.back().shown.empty() && line.rfind("    > ", 0) == 0) {
+            // A line more of the command, as a shell prompts for it.
+            blocks.back().transcripts.back().command += "\n" + line.substr(6);
+        } else if (line.rfind("    $ ", 0) == 0) {
             if (!in_block) {
                 blocks.push_back({document, static_cast<int>(blocks.size()) + 1, {}});
                 in_block = true;
@@ -207,13 +212,56 @@ std::vector<Block> every_block() {
     return blocks;
 }
 
-// Programs that a user's machine may lack, each with the variable that
-// makes its absence a failure (as in CI) instead of a skipped block.
+// The first Python 3 here that has Biopython, as read_back.py looks for
+// one, or "".
+std::string python_with_biopython() {
+    std::vector<std::string> candidates;
+    if (const char* named = std::getenv("SITEPATTERNS_PYTHON"); named != nullptr && *named != '\0') {
+        candidates.emplace_back(named);
+    }
+    for (const std::string& python : find_on_path("python3")) {
+        candidates.push_back(python);
+    }
+    candidates.emplace_back("/usr/bin/python3");
+    for (const std::string& python : candidates) {
+        if (std::filesystem::exists(python) &&
+            run_command({python, "-c", "import Bio.AlignIO"}).exit_status == 0) {
+            return python;
+        }
+    }
+    return "";
+}
+
+bool r_has(const std::string& package) {
+    return !find_on_path("Rscript").empty() &&
+           run_command({"Rscript", "-e", "suppressMessages(library(" + package + "))"}).exit_status == 0;
+}
+
+// Programs that a user's machine may lack, which a block of transcripts
+// calls: each with the variable that makes its absence a failure (as in
+// CI) instead of a skipped block, and why it is missing, or "".
 struct Optional {
     const char* program;
     const char* required_by;
+    std::string (*missing)();
 };
-const Optional optional_programs[] = {{"iqtree2", "SITEPATTERNS_REQUIRE_IQTREE"}};
+const Optional optional_programs[] = {
+    {"iqtree2", "SITEPATTERNS_REQUIRE_IQTREE",
+     [] {
+         return find_on_path("iqtree2").empty() ? std::string("iqtree2 is not installed") : std::string();
+     }},
+    {"Rscript", "SITEPATTERNS_REQUIRE_READERS",
+     [] {
+         return r_has("ape") ? std::string()
+                             : std::string("R's ape is not installed (on Debian, r-cran-ape)");
+     }},
+    {"python3", "SITEPATTERNS_REQUIRE_READERS",
+     [] {
+         return python_with_biopython().empty()
+                    ? std::string("no Python 3 here has Biopython (on Debian, python3-biopython)")
+                    : std::string();
+     }},
+};
 
 // A run in the scratch folder, the two built programs first on PATH.
 RunOptions with_the_programs(const Scratch& scratch) {
@@ -232,17 +280,19 @@ class Transcripts : public testing::TestWithParam<Block> {};
 
 TEST_P(Transcripts, AreWhatTheCommandsPrint) {
     const Block& block = GetParam();
+    bool python = false;
     for (const Optional& optional : optional_programs) {
         bool called = false;
         for (const Transcript& transcript : block.transcripts) {
             called = called || transcript.command.find(optional.program) != std::string::npos;
         }
-        if (called && find_on_path(optional.program).empty()) {
+        python = python || (called && std::string(optional.program) == "python3");
+        if (const std::string missing = called ? optional.missing() : ""; !missing.empty()) {
             if (std::getenv(optional.required_by) != nullptr) {
-                FAIL() << optional.program << " is not installed, and " << optional.required_by << " is set";
+                FAIL() << missing << ", and " << optional.required_by << " is set";
             }
-            GTEST_SKIP() << optional.program << " is not installed: the block of \""
-                         << block.transcripts.front().command << "\" is not run";
+            GTEST_SKIP() << missing << ": the block of \"" << block.transcripts.front().command
+                         << "\" is not run";
         }
     }
     const Scratch scratch;
@@ -252,7 +302,14 @@ TEST_P(Transcripts, AreWhatTheCommandsPrint) {
         std::filesystem::create_directory_symlink(SITEPATTERNS_SOURCE_DIR "/" + std::string(folder),
                                                   scratch.path() + "/" + folder);
     }
-    const RunOptions options = with_the_programs(scratch);
+    RunOptions options = with_the_programs(scratch);
+    if (python) {
+        // The python3 of the commands is one that has Biopython, first on
+        // PATH.
+        std::filesystem::create_directory(scratch.path() + "/.python");
+        std::filesystem::create_symlink(python_with_biopython(), scratch.path() + "/.python/python3");
+        options.environment.front().insert(5, scratch.path() + "/.python:");
+    }
     for (const Transcript& transcript : block.transcripts) {
         const RunResult run = run_command({"bash", "-c", "exec 2>&1\n" + transcript.command}, options);
         EXPECT_EQ(run.out, transcript.shown) << block.document << ": " << transcript.command;
@@ -301,31 +358,6 @@ std::vector<ReaderCall> reader_calls() {
         }
     }
     return rows;
-}
-
-// The first Python 3 here that has Biopython, as read_back.py looks for
-// one, or "".
-std::string python_with_biopython() {
-    std::vector<std::string> candidates;
-    if (const char* named = std::getenv("SITEPATTERNS_PYTHON"); named != nullptr && *named != '\0') {
-        candidates.emplace_back(named);
-    }
-    for (const std::string& python : find_on_path("python3")) {
-        candidates.push_back(python);
-    }
-    candidates.emplace_back("/usr/bin/python3");
-    for (const std::string& python : candidates) {
-        if (std::filesystem::exists(python) &&
-            run_command({python, "-c", "import Bio.AlignIO"}).exit_status == 0) {
-            return python;
-        }
-    }
-    return "";
-}
-
-bool r_has(const std::string& package) {
-    return !find_on_path("Rscript").empty() &&
-           run_command({"Rscript", "-e", "suppressMessages(library(" + package + "))"}).exit_status == 0;
 }
 
 // "5 256 human": the taxa, the columns and the first name of what a FASTA

@@ -1,6 +1,7 @@
 // The worked example's check of the site likelihoods, site_likelihood_sum.awk,
 // run with every awk found on PATH: what it says of a sum that holds, and
 // the message and status 1 for each thing it refuses.
+#include "newick.h"
 #include "run_program.h"
 #include "scratch.h"
 
@@ -202,6 +203,88 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
             EXPECT_EQ(run.err, c.err) << awk << ": " << c.what;
             EXPECT_EQ(run.exit_status, c.status) << awk << ": " << c.what;
         }
+    }
+}
+
+const std::string given_names = SITEPATTERNS_SOURCE_DIR "/examples/given_names.awk";
+
+// A names map as sitepatterns-convert writes it, of mended names with the
+// marks that Newick reads as its own among them, and an escape of each
+// kind.
+const std::string map_header = "label\tgiven\twritten\n";
+const std::string primates_map = map_header +
+                                 "Tax0\tHomo sapiens\tHomo_sapiens\n"
+                                 "Tax1\td'Orbigny, A. (1840)\td_Orbigny_A._1840\n"
+                                 "Tax2\tPan-paniscus\tPan-paniscus\n"
+                                 "Tax3\tMacaca\\u0085\\\\mulatta\tMacaca_mulatta\n"
+                                 "Tax4\tPongo_abelii\tPongo_abelii\n";
+
+// The tree with the names as given: read as Newick's tokens, each taxon's
+// label looked up in the map and quoted where Newick needs it, the rest
+// as it stands; with every awk on PATH, and read back by the tests' own
+// Newick reader.
+TEST(GivenNames, WritesTheTreeWithTheNamesAsGiven) {
+    struct Case {
+        const char* what;
+        std::string map, tree;
+        std::string out, err;
+        int status;
+    };
+    const std::string name = "given_names.awk: ";
+    const std::string iqtree =
+        "(Homo_sapiens:0.1000000000,d_Orbigny_A._1840:0.1500000000,(Pan-paniscus:0.2000000000,(Macaca_"
+        "mulatta:"
+        "0.2500000000,Pongo_abelii:0.3000000000):0.0500000000):0.0500000000);\n";
+    const std::string given =
+        "('Homo sapiens':0.1000000000,'d''Orbigny, A. (1840)':0.1500000000,(Pan-paniscus:0.2000000000,("
+        "'Macaca\u0085\\mulatta':0.2500000000,'Pongo_abelii':0.3000000000):0.0500000000):0.0500000000);\n";
+    const Case cases[] = {
+        {"IQ-TREE's tree of mended names", primates_map, iqtree, given, "", 0},
+        {"the map with CR LF line ends", crlf(primates_map), iqtree, given, "", 0},
+        {"quoted labels, comments, inner labels and branch lengths as they stand", primates_map,
+         "[&R] ('Homo_sapiens':1e-05[&&NHX:S=x],(Pan-paniscus,Pongo_abelii)95:0.5[c]);\n",
+         "[&R] ('Homo sapiens':1e-05[&&NHX:S=x],(Pan-paniscus,'Pongo_abelii')95:0.5[c]);\n", "", 0},
+        {"a tree over lines", primates_map, "(Homo_sapiens:0.1,\nPan-paniscus:0.2);\n",
+         "('Homo sapiens':0.1,\nPan-paniscus:0.2);\n", "", 0},
+        {"a taxon that the map does not hold", primates_map, "(Homo_sapiens:0.1,Gorilla:0.2);\n", "",
+         name + "the tree's taxon \"Gorilla\" is not in the map MAP\n", 1},
+        {"a name as written taken for the name as given", primates_map,
+         "('Homo sapiens':0.1,Pan-paniscus:0.2);\n", "",
+         name + "the tree's taxon \"Homo sapiens\" is not in the map MAP\n", 1},
+        {"not a names map", "Tax0\thuman\thuman\n", "(human);\n", "",
+         name + "MAP: not a names map: its first line is not label, given and written\n", 1},
+        {"a line of the map without its three fields", map_header + "Tax0\thuman\n", "(human);\n", "",
+         name + "MAP: line 2: not a label, a name as given and a name as written\n", 1},
+        {"an escape that the map does not write", map_header + "Tax0\ta\\qb\ta_b\n", "(a_b);\n", "",
+         name + "MAP: line 2: \\q is not an escape of the names map\n", 1},
+        {"no tree", primates_map, "", "", name + "no tree\n", 1},
+        {"a quoted label that does not end", primates_map, "('Homo_sapiens:0.1);\n", "",
+         name + "a quoted label ' that does not end\n", 1},
+        {"a comment that does not end", primates_map, "(Homo_sapiens:0.1[x);\n", "",
+         name + "a comment [ that does not end\n", 1},
+    };
+    const std::vector<std::string> found = awks();
+    if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the program with";
+    for (const std::string& awk : found) {
+        for (const Case& c : cases) {
+            const Scratch scratch;
+            const std::string map = scratch.write("names.tsv", c.map);
+            const std::string tree = scratch.write("tree.nwk", c.tree);
+            const RunResult run = run_command({awk, "-f", given_names, map, tree});
+            EXPECT_EQ(run.out, c.out) << awk << ": " << c.what;
+            std::string err = c.err;
+            if (const std::size_t at = err.find("MAP"); at != std::string::npos) err.replace(at, 3, map);
+            EXPECT_EQ(run.err, err) << awk << ": " << c.what;
+            EXPECT_EQ(run.exit_status, c.status) << awk << ": " << c.what;
+            if (c.status == 0) {
+                const std::string why = differs_but_for_names(
+                    NewickReader(c.tree).tree(), NewickReader(run.out).tree(), given_by_written(c.map));
+                EXPECT_EQ(why, "") << awk << ": " << c.what;
+            }
+        }
+        const RunResult usage = run_command({awk, "-f", given_names, "names.tsv"});
+        EXPECT_EQ(usage.err, "usage: awk -f given_names.awk NAMES_MAP TREE\n") << awk;
+        EXPECT_EQ(usage.exit_status, 2) << awk;
     }
 }
 

@@ -62,6 +62,9 @@ void close_fd(int& fd) {
     if (out < 0) {
         close(1);
     }
+    if (options.stdin_closed) {
+        close(0);
+    }
     // Set either way: a disposition inherited from whoever runs the tests
     // would otherwise decide what a closed pipe does to the program.
     if (std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL) == SIG_ERR) {
@@ -72,6 +75,10 @@ void close_fd(int& fd) {
     }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
         child_failed("cannot change to " + options.directory);
+    }
+    const rlimit file_size{options.file_size, options.file_size};
+    if (options.file_size != 0 && setrlimit(RLIMIT_FSIZE, &file_size) != 0) {
+        child_failed("cannot limit the size of files");
     }
     constexpr int cap_dac_override = 1;     // <linux/capability.h>
     constexpr int cap_dac_read_search = 2;  // the same
@@ -105,7 +112,8 @@ void close_fd(int& fd) {
 // (-1, closed).
 int given_stdout(const RunOptions& options) {
     if (!options.stdout_path.empty()) {
-        const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const int fd = open(options.stdout_path.c_str(),
+                            O_WRONLY | O_CLOEXEC | (options.stdout_append ? O_APPEND : O_TRUNC));
         if (fd < 0) {
             fail("cannot open " + options.stdout_path);
         }
@@ -246,6 +254,9 @@ RunResult run_command(const std::vector<std::string>& command, const RunOptions&
     Pipe in{-1, -1};
     if (options.input) {
         in = make_pipe();
+    } else if (!options.stdin_path.empty()) {
+        in.read = open(options.stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in.read < 0) fail("cannot open " + options.stdin_path);
     } else {
         in.read = open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (in.read < 0) fail("cannot open /dev/null");

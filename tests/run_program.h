@@ -11,12 +11,16 @@
 
 struct RunOptions {
     std::optional<std::string> input;         // standard input, else /dev/null
+    std::string stdin_path;                   // read standard input from this file instead
     std::string stdout_path;                  // write standard output here instead of capturing it
+    bool stdout_append = false;               // to stdout_path's end, as >> does, not over it as > does
     bool stdout_to_closed_pipe = false;       // a pipe whose reader is already gone
     bool stdout_to_hung_up_terminal = false;  // a terminal whose other side is already gone
     bool stdout_closed = false;               // start the child with standard output closed
+    bool stdin_closed = false;                // and with standard input closed
     bool ignore_sigpipe = false;              // start the child with SIGPIPE ignored, else at its default
     rlim_t address_space = 0;                 // RLIMIT_AS for the child, when not 0
+    rlim_t file_size = 0;                     // RLIMIT_FSIZE for the child, in bytes, when not 0
     std::vector<std::string> environment;     // NAME=VALUE, added to the child's environment
     std::string directory;                    // the child's working directory, when not empty
     // Drop root's power to read and write any file (the capabilities

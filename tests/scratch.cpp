@@ -35,6 +35,11 @@ Scratch::~Scratch() {
 
 std::string Scratch::write(const std::string& name, const std::string& text) const {
     const std::string file = path_ + "/" + name;
+    write_file(file, text);
+    return file;
+}
+
+void write_file(const std::string& file, const std::string& text) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (out == nullptr) {
         fail("cannot make the scratch file", file, errno);
@@ -47,7 +52,6 @@ std::string Scratch::write(const std::string& name, const std::string& text) con
     if (error != 0) {
         fail("cannot write the scratch file", file, error);
     }
-    return file;
 }
 
 std::string read_file(const std::string& path) {

@@ -27,6 +27,9 @@ private:
     std::string path_;
 };
 
+// Writes a file whole, checked once it is flushed and closed.
+void write_file(const std::string& path, const std::string& text);
+
 // The whole of a file.
 std::string read_file(const std::string& path);
 

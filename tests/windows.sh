@@ -137,4 +137,62 @@ mkdir "$scratch/é ü"
 cp "$scratch/three-windows.run" "$scratch/é ü/three.run"
 compare_runs "convert a script named in UTF-8" "$foreign_convert" "$native_convert" /dev/null /dev/null \
     nexus "$scratch/é ü/three.run"
+# The names map: the Windows converter's is the Linux one's but for its CR
+# LF line ends, put over an old one; and it refuses the same overwrites of
+# the output or the script, by any path, which Windows tells by the files'
+# handles.
+printf 'Homo sapiens\r\n"Pan troglodytes (Blumenbach, 1775)"\r\nd\\Orbigny\r\n' >"$scratch/species.txt"
+echo "old map" >"$scratch/windows.tsv"
+outside "${runner[@]}" "$foreign_convert" fasta --names "$scratch/species.txt" --mend-names \
+    --names-map "$scratch/windows.tsv" "$scratch/three-windows.run" >/dev/null 2>"$scratch/err"
+"$native_convert" fasta --names "$scratch/species.txt" --mend-names --names-map "$scratch/linux.tsv" \
+    "$scratch/three.run" >/dev/null 2>&1
+sed 's/$/\r/' "$scratch/linux.tsv" >"$scratch/expected.tsv"
+if cmp -s "$scratch/windows.tsv" "$scratch/expected.tsv"; then
+    pass "the names map, over an old one: the Linux one's with CR LF"
+else
+    fail "the names map is not the Linux one's with CR LF:"
+    cat "$scratch/err" "$scratch/windows.tsv"
+fi
+# refused NAME HOW MAP: both converters, the map MAP, standard output or
+# input on the file target as HOW (">", ">>" or "<") says, the script on
+# standard input otherwise; the same status and message, and the file as
+# the shell left it.
+refused() {
+    local name=$1 how=$2 map=$3 build status=() kept=()
+    for build in windows linux; do
+        local command=("$native_convert")
+        local script=$scratch/three.run
+        if [ "$build" = windows ]; then
+            command=(outside "${runner[@]}" "$foreign_convert")
+            script=$scratch/three-windows.run
+        fi
+        echo "old" >"$scratch/target"
+        rm -f "$scratch/link"
+        ln "$scratch/target" "$scratch/link"
+        case $how in
+        ">") "${command[@]}" fasta --names-map "$map" "$script" >"$scratch/target" 2>"$scratch/$build-err" ;;
+        ">>") "${command[@]}" fasta --names-map "$map" "$script" >>"$scratch/target" 2>"$scratch/$build-err" ;;
+        "<") "${command[@]}" fasta --names-map "$map" <"$scratch/target" >/dev/null 2>"$scratch/$build-err" ;;
+        esac
+        status+=($?)
+        kept+=("$(cat "$scratch/target")")
+    done
+    sed 's/$/\r/' "$scratch/linux-err" >"$scratch/expected-err"
+    if [ "${status[0]}" != 2 ] || [ "${status[1]}" != 2 ]; then
+        fail "$name: status ${status[0]} and ${status[1]}, not 2"
+        cat "$scratch/windows-err"
+    elif ! cmp -s "$scratch/windows-err" "$scratch/expected-err"; then
+        fail "$name: not the Linux build's message"
+        cat "$scratch/windows-err" "$scratch/expected-err"
+    elif [ "${kept[0]}" != "${kept[1]}" ]; then
+        fail "$name: the file holds \"${kept[0]}\", where the Linux build left \"${kept[1]}\""
+    else
+        pass "$name: refused, status 2"
+    fi
+}
+refused "the map is the output" ">" "$scratch/target"
+refused "the map is the output appended to" ">>" "$scratch/target"
+refused "the map is the output, by a hard link" ">" "$scratch/link"
+refused "the map is the script on standard input" "<" "$scratch/target"
 finish

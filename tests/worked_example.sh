@@ -4,13 +4,14 @@
 # converted to relaxed PHYLIP, scored by IQ-TREE on a tree written with the
 # same names under JC, one log-likelihood per column, and the likelihoods
 # add up to 1/4.
-#   worked_example.sh PROGRAM CONVERT EXAMPLES
+#   worked_example.sh PROGRAM CONVERT EXAMPLES NEWICK_CHECK
 # Exits 77 (skipped) when iqtree2 is not installed, unless
 # SITEPATTERNS_REQUIRE_IQTREE is set: then that is a failure.
 set -u
 program=$1
 convert=$2
 examples=$3
+newick_check=$4
 if ! command -v iqtree2 >/dev/null; then
     if [ -n "${SITEPATTERNS_REQUIRE_IQTREE:-}" ]; then
         echo "FAIL iqtree2 is not installed (on Debian, the package iqtree)"
@@ -56,31 +57,64 @@ for taxa in 3 4 5 6 7; do
 done
 # Names as a spreadsheet saves them as "Unicode text" (UTF-16 with its
 # byte-order mark, CR LF), mended: IQ-TREE keeps the mended names, the map
-# holds the originals, and the sum holds.
-printf 'Homo sapiens\r\nSa\303\257miri sciureus\r\nMacaca\302\240mulatta\r\n"Hylobates;lar"\r\n' |
+# holds the cells as the sheet held them, the sum holds, and
+# given_names.awk takes IQ-TREE's tree back to the names as given, which
+# the tests' own Newick reader finds there, the tree's shape and branch
+# lengths as they were. In strict PHYLIP the names are their first 10
+# bytes, which the map holds.
+printf 'Homo sapiens\r\n"Pan troglodytes (Blumenbach, 1775)"\r\nMacaca\302\240mulatta\r\n' |
     iconv -f UTF-8 -t UTF-16 >"$scratch/primates.txt"
-echo '(Homo_sapiens:0.1,Saimiri_sciureus:0.15,(Macaca_mulatta:0.2,Hylobates_lar:0.25):0.05);' >"$scratch/primates.nwk"
-printf 'Tax0\tHomo sapiens\tHomo_sapiens\nTax1\tSa\303\257miri sciureus\tSaimiri_sciureus\n' >"$scratch/map.expected"
-printf 'Tax2\tMacaca\302\240mulatta\tMacaca_mulatta\nTax3\t"Hylobates;lar"\tHylobates_lar\n' >>"$scratch/map.expected"
-if ! "$program" 4 | "$convert" phylip-relaxed --names "$scratch/primates.txt" --mend-names \
-        --names-map "$scratch/primates.tsv" >"$scratch/primates.phy" 2>"$scratch/mended.log"; then
-    fail "mended names: the conversion failed:"
-    cat "$scratch/mended.log"
-elif ! cmp -s "$scratch/primates.tsv" "$scratch/map.expected"; then
-    fail "mended names: the map is not the names given and written:"
-    cat "$scratch/primates.tsv"
-elif ! outside iqtree2 -s "$scratch/primates.phy" -te "$scratch/primates.nwk" -m JC -blfix -wsl -nt 1 -quiet -redo \
-        >"$scratch/iqtree.log" 2>&1; then
-    fail "mended names: iqtree2 failed:"
-    cat "$scratch/iqtree.log"
-elif grep -qi 'renam\|changed' "$scratch/primates.phy.log"; then
-    fail "mended names: iqtree2 changed them:"
-    grep -i 'renam\|changed' "$scratch/primates.phy.log"
-elif sum=$(outside awk -v taxa=4 -f "$examples/site_likelihood_sum.awk" "$scratch/primates.phy.sitelh" 2>&1); then
-    pass "mended names from UTF-16, the map of the originals: $sum"
-else
-    fail "mended names: $sum"
-fi
+printf "Cercopithecus l'hoesti\r\n\"Sa\303\257miri \"\"sciureus\"\"\"\r\n" | iconv -f UTF-8 -t UTF-16LE >>"$scratch/primates.txt"
+{
+    printf 'label\tgiven\twritten\nTax0\tHomo sapiens\tHomo_sapiens\n'
+    printf 'Tax1\tPan troglodytes (Blumenbach, 1775)\tPan_troglodytes_Blumenbach_1775\n'
+    printf "Tax2\tMacaca\302\240mulatta\tMacaca_mulatta\nTax3\tCercopithecus l'hoesti\tCercopithecus_l_hoesti\n"
+    printf 'Tax4\tSa\303\257miri "sciureus"\tSaimiri_sciureus\n'
+} >"$scratch/map.expected"
+{
+    printf 'label\tgiven\twritten\nTax0\tHomo sapiens\tHomo_sapie\n'
+    printf 'Tax1\tPan troglodytes (Blumenbach, 1775)\tPan_troglo\n'
+    printf "Tax2\tMacaca\302\240mulatta\tMacaca_mul\nTax3\tCercopithecus l'hoesti\tCercopithe\n"
+    printf 'Tax4\tSa\303\257miri "sciureus"\tSaimiri_sc\n'
+} >"$scratch/strict.expected"
+for form in phylip-relaxed phylip-strict; do
+    if [ "$form" = phylip-relaxed ]; then
+        names=(Homo_sapiens Pan_troglodytes_Blumenbach_1775 Macaca_mulatta Cercopithecus_l_hoesti Saimiri_sciureus)
+        expected=$scratch/map.expected
+    else
+        names=(Homo_sapie Pan_troglo Macaca_mul Cercopithe Saimiri_sc)
+        expected=$scratch/strict.expected
+    fi
+    echo "(${names[0]}:0.1,${names[1]}:0.15,(${names[2]}:0.2,(${names[3]}:0.25,${names[4]}:0.3):0.05):0.05);" \
+        >"$scratch/primates.nwk"
+    if ! "$program" 5 | "$convert" "$form" --names "$scratch/primates.txt" --mend-names \
+            --names-map "$scratch/primates.tsv" >"$scratch/primates.phy" 2>"$scratch/mended.log"; then
+        fail "$form, mended names: the conversion failed:"
+        cat "$scratch/mended.log"
+    elif ! cmp -s "$scratch/primates.tsv" "$expected"; then
+        fail "$form, mended names: the map is not the names given and written:"
+        diff "$scratch/primates.tsv" "$expected"
+    elif ! outside iqtree2 -s "$scratch/primates.phy" -te "$scratch/primates.nwk" -m JC -blfix -wsl -nt 1 -quiet \
+            -redo >"$scratch/iqtree.log" 2>&1; then
+        fail "$form, mended names: iqtree2 failed:"
+        cat "$scratch/iqtree.log"
+    elif grep -qi 'renam\|changed' "$scratch/primates.phy.log"; then
+        fail "$form, mended names: iqtree2 changed them:"
+        grep -i 'renam\|changed' "$scratch/primates.phy.log"
+    elif ! sum=$(outside awk -v taxa=5 -f "$examples/site_likelihood_sum.awk" "$scratch/primates.phy.sitelh" 2>&1); then
+        fail "$form, mended names: $sum"
+    elif ! outside awk -f "$examples/given_names.awk" "$scratch/primates.tsv" "$scratch/primates.phy.treefile" \
+            >"$scratch/given.nwk" 2>"$scratch/given.log"; then
+        fail "$form, the tree with the names as given: given_names.awk failed:"
+        cat "$scratch/given.log"
+    elif ! checked=$("$newick_check" "$scratch/primates.tsv" "$scratch/primates.phy.treefile" "$scratch/given.nwk");
+    then
+        fail "$form, the tree with the names as given: $checked:"
+        cat "$scratch/primates.phy.treefile" "$scratch/given.nwk"
+    else
+        pass "$form, mended names from UTF-16, the map of the cells as given: $sum; IQ-TREE's tree: $checked"
+    fi
+done
 # All the patterns over 5 taxa, which add up to 1 on the same tree.
 if ! "$program" 5 | "$convert" phylip-relaxed --all-patterns --names "$scratch/names5.txt" >"$scratch/all5.phy"; then
     fail "all patterns over 5 taxa: the conversion to PHYLIP failed"

@@ -1,0 +1,30 @@
+// Files by their names, in UTF-8 on every system.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// Opens a file for reading bytes; nullptr with errno.
+std::FILE* open_for_reading(const std::string& path);
+
+// Makes a new file and opens it for writing bytes; nullptr with errno,
+// EEXIST where a file of that name is there already.
+std::FILE* open_new_for_writing(const std::string& path);
+
+// Whether a file that is there may be written: opened to append, and
+// closed; false with errno.
+bool is_writable(const std::string& path);
+
+// The name as std::filesystem takes it.
+std::filesystem::path path_of(const std::string& path);
+
+// Whether a stream's file descriptor is closed, as a program started with
+// 1>&- has it: a file opened then would take its place.
+bool is_closed(std::FILE* stream);
+
+enum class StandardStream { input, output };
+
+// Whether the name is the file that a standard stream reads or writes, by
+// any path: a symlink, a hard link, /dev/stdout.
+bool is_standard_stream(const std::string& path, StandardStream stream);

@@ -1,0 +1,239 @@
+// The names map, written whole or not at all: a new file beside its path,
+// renamed over it once the output is whole.
+#include "names_map.h"
+
+#include "convert.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// The new file of the map until it is in place, for the signal handler
+// and for a run that ends without unwinding; a copy of its name, so that
+// the handler reads nothing that may move.
+std::array<char, 4096> pending_name{};
+std::atomic<bool> pending{false};
+
+// The signals that end a run by default, with the map's new file left
+// behind but for this: a reader gone (SIGPIPE), a terminal hung up, an
+// interrupt, a termination. A signal that the run was started with
+// ignored, or caught, is left as it is.
+constexpr std::array ending_signals = {
+    SIGINT,
+    SIGTERM,
+#ifdef SIGPIPE
+    SIGPIPE,
+#endif
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+};
+
+// The run ends by the signal, which leaves no coverage data behind.
+// GCOVR_EXCL_START
+extern "C" void remove_and_end(int signal) {
+    if (pending.load()) {
+        // remove is unlink in the C libraries that the program is built
+        // with, which a signal handler may call.
+        // NOLINTNEXTLINE(bugprone-signal-handler,cert-msc54-cpp)
+        (void)std::remove(pending_name.data());
+    }
+    (void)std::signal(signal, SIG_DFL);
+    (void)std::raise(signal);
+}
+// GCOVR_EXCL_STOP
+
+void remove_on_ending_signals(bool on) {
+    for (const int signal : ending_signals) {
+        const auto previous = std::signal(signal, on ? remove_and_end : SIG_DFL);
+        if (on && previous != SIG_DFL) {
+            (void)std::signal(signal, previous);
+        }
+    }
+}
+
+// A name beside the target's that no file has yet is the caller's to try:
+// "map.tsv.new-k3f9qz".
+std::filesystem::path new_name(const std::filesystem::path& target) {
+    static std::random_device seed;
+    static std::mt19937 random(seed());
+    constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string suffix = ".new-";
+    for (int i = 0; i < 6; ++i) {
+        suffix += letters[pick(random)];
+    }
+    std::filesystem::path name = target;
+    name += suffix;
+    return name;
+}
+
+// The file that a path names: past its symlinks, which stay as they are.
+std::filesystem::path target_of(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    std::error_code error;
+    for (int links = 0; links < 40 && std::filesystem::is_symlink(target, error); ++links) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        if (error) {
+            break;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return target;
+}
+
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+}  // namespace
+
+std::string map_path_kind_problem(const std::string& path) {
+    std::error_code error;
+    switch (std::filesystem::status(path_of(path), error).type()) {
+    case std::filesystem::file_type::regular:
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none:
+        return "";
+    case std::filesystem::file_type::directory:
+        return "a folder";
+    case std::filesystem::file_type::fifo:
+        return "a FIFO";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return "a device";
+    default:                          // a socket: the tests make none, whose name a long path cannot be
+        return "not a regular file";  // GCOVR_EXCL_LINE
+    }
+}
+
+std::string map_field(std::string_view text) {
+    std::string field;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // U+0080 to U+009F, the controls of Latin-1, are C2 80 to C2 9F.
+        const bool latin_1_control = byte == 0xc2 && i + 1 < text.size() &&
+                                     static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                                     static_cast<unsigned char>(text[i + 1]) < 0xa0;
+        if (byte == '\\') {
+            field += "\\\\";
+        } else if (byte == '\t') {
+            field += "\\t";
+        } else if (byte == '\n') {
+            field += "\\n";
+        } else if (byte == '\r') {
+            field += "\\r";
+        } else if (byte < 0x20 || byte == 0x7f || latin_1_control) {
+            const unsigned code = latin_1_control ? static_cast<unsigned char>(text[++i]) : byte;
+            constexpr std::string_view digits = "0123456789abcdef";
+            field += "\\u00";
+            field += digits[code >> 4u];
+            field += digits[code & 0xfu];
+        } else {
+            field += text[i];
+        }
+    }
+    return field;
+}
+
+NamesMap::NamesMap(const std::string& path) : path_(path), target_(target_of(path_of(path))) {
+    // A map that is there and cannot be written is not replaced: a file
+    // whose mode forbids writing is kept from being overwritten.
+    std::error_code ignored;
+    if (std::filesystem::exists(target_, ignored) && !is_writable(utf8_of(target_))) {
+        failed(std::strerror(errno), false);
+    }
+    for (int tries = 0; file_ == nullptr; ++tries) {
+        new_file_ = new_name(target_);
+        file_ = open_new_for_writing(utf8_of(new_file_));
+        if (file_ == nullptr && (errno != EEXIST || tries == 100)) {
+            const int error = errno;
+            new_file_.clear();
+            failed(std::strerror(error), false);
+        }
+    }
+    const std::string name = utf8_of(new_file_);
+    if (name.size() < pending_name.size()) {
+        std::memcpy(pending_name.data(), name.c_str(), name.size() + 1);
+        pending.store(true);
+        remove_on_ending_signals(true);
+    }
+    // A write that fails here fails again at the close, where it is told.
+    const std::string header = std::string("label\tgiven\twritten") + std::string(line_end);
+    (void)std::fwrite(header.data(), 1, header.size(), file_);
+}
+
+NamesMap::~NamesMap() {
+    if (file_ != nullptr) {
+        (void)std::fclose(file_);
+    }
+    if (!new_file_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(new_file_, ignored);
+        remove_on_ending_signals(false);
+        pending.store(false);
+    }
+}
+
+void NamesMap::add(std::string_view label, std::string_view given, std::string_view written) {
+    if (file_ == nullptr) {
+        return;
+    }
+    const std::string line = map_field(label) + "\t" + map_field(given) + "\t" + map_field(written);
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+        std::fwrite(line_end.data(), 1, line_end.size(), file_) != line_end.size()) {
+        failed(std::strerror(errno != 0 ? errno : EIO), false);
+    }
+}
+
+void NamesMap::put_in_place() {
+    if (file_ == nullptr) {
+        return;
+    }
+    std::FILE* const file = file_;
+    file_ = nullptr;
+    errno = 0;
+    const bool flushed = std::fflush(file) == 0;
+    const int error = errno;
+    if (std::fclose(file) != 0 || !flushed) {
+        const int reason = flushed ? errno : error;
+        failed(std::strerror(reason != 0 ? reason : EIO), true);
+    }
+    std::error_code renamed;
+    std::filesystem::rename(new_file_, target_, renamed);
+    if (renamed) {
+        // Only a change to the folder while the run wrote, such as the map's
+        // path made a folder, makes the rename fail.
+        failed(renamed.message(), true);  // GCOVR_EXCL_LINE
+    }
+    new_file_.clear();
+    remove_on_ending_signals(false);
+    pending.store(false);
+}
+
+void NamesMap::failed(const std::string& reason, bool output_whole) const {
+    refuse("cannot write the names map " + shown_path(path_) + ": " + reason +
+           (output_whole ? "; the output is whole, and " + shown_path(path_) + " is as it was before the run"
+                         : ""));
+}
+
+// Called where memory has run out, on the way to std::_Exit, which leaves
+// no coverage data behind.
+// GCOVR_EXCL_START
+void remove_new_names_map() {
+    if (pending.load()) {
+        (void)std::remove(pending_name.data());
+    }
+}
+// GCOVR_EXCL_STOP

@@ -1,0 +1,37 @@
+// What the tests of the converter share: the converter they run, and the
+// words and scripts that their cases are made of.
+#pragma once
+
+#include "run_program.h"
+
+#include <cstdlib>
+#include <string>
+
+// SITEPATTERNS_WINDOWS_CONVERT, where it is set, is a command that runs the
+// Windows build of the converter under an emulator, with its CR LF lines
+// as LF: the tables are then its tests.
+inline const char* const windows_convert = std::getenv("SITEPATTERNS_WINDOWS_CONVERT");
+inline const bool on_windows = windows_convert != nullptr && *windows_convert != '\0';
+inline const std::string converter = on_windows ? windows_convert : SITEPATTERNS_CONVERT;
+
+// How each message of the converter begins, and how a usage error ends.
+inline const std::string message = "sitepatterns-convert: ";
+inline const std::string usage =
+    "; usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE] [--all-patterns] "
+    "[--edited] [SCRIPT]\n";
+
+// The script without its last lines.
+inline std::string first_lines(const std::string& text, int lines) {
+    std::size_t end = 0;
+    for (int i = 0; i < lines; ++i) {
+        end = text.find('\n', end) + 1;
+    }
+    return text.substr(0, end);
+}
+
+// Options that give the child this standard input.
+inline RunOptions input_of(const std::string& script) {
+    RunOptions options;
+    options.input = script;
+    return options;
+}

@@ -1,0 +1,515 @@
+// The names map (--names-map): what it holds, that it reads back to the
+// names as given, and that it overwrites nothing of the user's, made whole
+// or not at all.
+#include "convert_support.h"
+#include "newick.h"
+#include "reference.h"
+#include "run_program.h"
+#include "scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string eol = on_windows ? "\r\n" : "\n";
+const std::string header = "label\tgiven\twritten" + eol;
+
+// The words of a case's arguments and messages, each for a path of the
+// case's folder.
+std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& words) {
+    for (const auto& [word, path] : words) {
+        for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += path.size()) {
+            text.replace(at, word.size(), path);
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+    std::vector<std::string> fields;
+    for (std::size_t begin = 0;;) {
+        const std::size_t tab = line.find('\t', begin);
+        fields.push_back(line.substr(begin, tab - begin));
+        if (tab == std::string::npos) return fields;
+        begin = tab + 1;
+    }
+}
+
+// What the map holds: the label, the name as the names file's cell held it
+// and the name as the output holds it, under the line of the columns; none
+// when the run fails.
+TEST(NamesMap, SaysWhatTheOutputHolds) {
+    struct MapCase {
+        const char* what;
+        std::string script;
+        std::vector<std::string> args;  // with NAMES and MAP
+        std::string names;
+        std::string err;  // with NAMES
+        int status;
+        std::optional<std::string> map;  // nothing where none may be there
+    };
+    const std::string three = reference_script(3);
+    const MapCase cases[] = {
+        {"mended names, from a spreadsheet's CSV UTF-8",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
+         "\xef\xbb\xbfHomo sapiens\r\nSa\u00efmiri\r\n",
+         message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapiens\"\n" + message +
+             "NAMES line 2: \"Sa\\u00efmiri\" is written as \"Saimiri\"\n",
+         0,
+         header + "Tax0\tHomo sapiens\tHomo_sapiens" + eol + "Tax1\tSa\u00efmiri\tSaimiri" + eol +
+             "Tax2\tTax2\tTax2" + eol},
+        {"names as they are",
+         three,
+         {"phylip-strict", "--names", "NAMES", "--names-map=MAP"},
+         "human\nchimp\ngorilla\n",
+         "",
+         0,
+         header + "Tax0\thuman\thuman" + eol + "Tax1\tchimp\tchimp" + eol + "Tax2\tgorilla\tgorilla" + eol},
+        {"strict PHYLIP, which holds the first 10 bytes",
+         reference_script(2),
+         {"phylip-strict", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
+         "Homo sapiens\nPan_troglodytes\n",
+         message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapie\"\n" + message +
+             "NAMES line 2: \"Pan_troglodytes\" is written as \"Pan_troglo\"\n",
+         0,
+         header + "Tax0\tHomo sapiens\tHomo_sapie" + eol + "Tax1\tPan_troglodytes\tPan_troglo" + eol},
+        {"a spreadsheet's quotes, which are not the name's",
+         reference_script(2),
+         {"nexus", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
+         "\"Homo sapiens Linnaeus, 1758\"\n\"d\"\"Orbigny\"\n",
+         message + "NAMES line 1: \"\\\"Homo sapiens Linnaeus, 1758\\\"\" is written as " +
+             "\"Homo_sapiens_Linnaeus_1758\"\n" + message +
+             "NAMES line 2: \"\\\"d\\\"\\\"Orbigny\\\"\" is written as \"d_Orbigny\"\n",
+         0,
+         header + "Tax0\tHomo sapiens Linnaeus, 1758\tHomo_sapiens_Linnaeus_1758" + eol +
+             "Tax1\td\"Orbigny\td_Orbigny" + eol},
+        {"a backslash and controls, escaped",
+         reference_script(2),
+         {"script", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
+         "a\\b\nc\x01"
+         "d\x7f\u0085\n",
+         message + "NAMES line 1: \"a\\\\b\" is written as \"a_b\"\n" + message +
+             "NAMES line 2: \"c\\u0001d\\u007f\\u0085\" is written as \"c_d\"\n",
+         0,
+         header + "Tax0\ta\\\\b\ta_b" + eol + "Tax1\tc\\u0001d\\u007f\\u0085\tc_d" + eol},
+        {"a label that holds a backslash",
+         "nstates dna;\nmxram 1300; \nxread 1 1\nx\\y a\n;proc/;\n",
+         {"fasta", "--edited", "--names", "NAMES", "--names-map", "MAP"},
+         "human\n",
+         "",
+         0,
+         header + "x\\\\y\thuman\thuman" + eol},
+        {"no names file",
+         reference_script(2),
+         {"fasta", "--names-map", "MAP"},
+         "",
+         "",
+         0,
+         header + "Tax0\tTax0\tTax0" + eol + "Tax1\tTax1\tTax1" + eol},
+        {"a run that fails",
+         first_lines(three, 5),
+         {"fasta", "--names", "NAMES", "--names-map", "MAP"},
+         "a\n",
+         message + "the script ends after line 5, before the line of taxon 2 of 3: it was cut short\n",
+         1,
+         std::nullopt},
+    };
+    for (const MapCase& c : cases) {
+        const Scratch scratch;
+        const std::vector<std::pair<std::string, std::string>> words = {
+            {"NAMES", scratch.write("names.txt", c.names)}, {"MAP", scratch.path() + "/map.tsv"}};
+        std::vector<std::string> command = {converter};
+        for (const std::string& arg : c.args) command.push_back(replaced(arg, words));
+        const RunResult run = run_command(command, input_of(c.script));
+        EXPECT_EQ(run.exit_status, c.status) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err, replaced(c.err, words)) << c.what;
+        EXPECT_EQ(std::filesystem::exists(scratch.path() + "/map.tsv"), c.map.has_value()) << c.what;
+        if (c.map && std::filesystem::exists(scratch.path() + "/map.tsv")) {
+            EXPECT_EQ(read_file(scratch.path() + "/map.tsv"), *c.map) << c.what;
+        }
+    }
+}
+
+// Every hostile line that mending takes reads back from the map, by the
+// rule of its escapes, to exactly the cell that the line held; a line that
+// holds a tab, a line of a sheet of columns, is refused with a hint.
+TEST(NamesMap, ReadsBackToEveryNameGiven) {
+    const std::pair<std::string, std::string> lines[] = {
+        {"Homo sapiens", "Homo sapiens"},
+        {"Sa\u00efmiri sciureus", "Sa\u00efmiri sciureus"},
+        {"Macaca\u00a0mulatta", "Macaca\u00a0mulatta"},
+        {"\"Hylobates;lar\"", "Hylobates;lar"},
+        {"Pan(troglodytes)", "Pan(troglodytes)"},
+        {"Homo_sapiens,human", "Homo_sapiens,human"},
+        {"l\u00e9hoesti", "l\u00e9hoesti"},
+        {"Macaca\u2019mulatta", "Macaca\u2019mulatta"},
+        {"d'Orbigny", "d'Orbigny"},
+        {"\"Homo sapiens Linnaeus, 1758\"", "Homo sapiens Linnaeus, 1758"},
+        {"\"a \"\"quoted\"\" b\"", "a \"quoted\" b"},
+        {"\"unclosed", "\"unclosed"},
+        {"a\\b", "a\\b"},
+        {"\\\\x\\", "\\\\x\\"},
+        {"back\\u0041slash", "back\\u0041slash"},
+        {"a\x01"
+         "b",
+         "a\x01"
+         "b"},
+        {"a\x1f"
+         "b\x7f",
+         "a\x1f"
+         "b\x7f"},
+        {"a\rb", "a\rb"},
+        {"x\u0085y\u009f", "x\u0085y\u009f"},
+        {"\u00c6sop Stra\u00dfe", "\u00c6sop Stra\u00dfe"},
+        {"x\u2003y\u3000z", "x\u2003y\u3000z"},
+    };
+    for (const auto& [line, cell] : lines) {
+        const Scratch scratch;
+        const std::string map = scratch.path() + "/map.tsv";
+        const RunResult run =
+            run_command({converter, "fasta", "--names", scratch.write("names.txt", line + "\n"),
+                         "--mend-names", "--names-map", map},
+                        input_of(reference_script(1)));
+        ASSERT_EQ(run.exit_status, 0) << line << ": " << run.err;
+        const std::string text = read_file(map);
+        const std::string second = text.substr(header.size(), text.size() - header.size() - eol.size());
+        const std::vector<std::string> fields = fields_of(second);
+        ASSERT_EQ(fields.size(), 3u) << line << ": " << second;
+        EXPECT_EQ(map_field_read(fields[1]), cell) << line << ": " << fields[1];
+        EXPECT_EQ(fields[1].find_first_of("\t\r\n"), std::string::npos) << line;
+    }
+    const Scratch scratch;
+    const std::string names = scratch.write("names.txt", "Homo sapiens\thuman\nPan\n");
+    for (const bool mend : {false, true}) {
+        std::vector<std::string> command = {converter, "fasta", "--names", names};
+        if (mend) command.emplace_back("--mend-names");
+        const RunResult run = run_command(command, input_of(reference_script(2)));
+        EXPECT_EQ(run.exit_status, 1) << mend;
+        EXPECT_EQ(run.out, "") << mend;
+        EXPECT_EQ(run.err,
+                  message + names +
+                      " line 1: \"Homo sapiens\\u0009human\" holds a tab, as a line of a spreadsheet "
+                      "of columns does\n" +
+                      message +
+                      "a names file holds one column, the names, one a line: save the column of names "
+                      "alone, and the other columns, if they are wanted, in a file of their own\n")
+            << mend;
+    }
+}
+
+// What a case of the map's files starts from: the script in.run, the
+// names file names.txt, the output out.fa, an old map map.tsv and a log.
+const std::vector<std::pair<std::string, std::string>> files_before = {{"in.run", reference_script(2)},
+                                                                       {"names.txt", "human\nchimp\n"},
+                                                                       {"out.fa", "old output\n"},
+                                                                       {"map.tsv", "old map\n"},
+                                                                       {"log.txt", "log\n"}};
+
+// The map refuses to overwrite the output or an input, by any path to it;
+// is a file of its own; and is made at the start, where a folder that it
+// cannot be made in is told, and put in place only once the output is
+// whole: on every failure the old map is as it was, and no new file is
+// left beside it.
+TEST(NamesMap, OverwritesNothingOfTheUsers) {
+    const std::string whole = ">human\naaaa\n>chimp\nacgt\n";
+    const std::string map = header + "Tax0\thuman\thuman" + eol + "Tax1\tchimp\tchimp" + eol;
+    const std::string long_names = std::string(40, 'a') + "\n" + std::string(40, 'b') + "\n";
+    struct FileCase {
+        const char* what;
+        std::vector<std::string> args;  // with FOLDER for the case's folder
+        std::function<void(const std::string& folder, RunOptions& options)> set_up;
+        int status;
+        std::string err;  // with FOLDER
+        std::string out;  // what standard output holds, captured or not
+        std::vector<std::pair<std::string, std::string>> after;  // files and what they hold after the run
+        bool on_windows;                                         // whether wine runs it too
+    };
+    const auto to = [](const char* file) {
+        return [file](const std::string& folder, RunOptions& options) {
+            options.stdout_path = folder + "/" + file;
+        };
+    };
+    const auto from = [](const char* file) {
+        return [file](const std::string& folder, RunOptions& options) {
+            options.stdin_path = folder + "/" + file;
+        };
+    };
+    const auto nothing = [](const std::string&, RunOptions&) {};
+    const std::string over_output = ": the map would overwrite the output" + usage;
+    const std::string emptied = " too: the shell emptied it for the output before the run started" + usage;
+    const std::string own = ": the map is a file of its own, written whole or not at all" + usage;
+    const FileCase cases[] = {
+        {"the map is the redirected output",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/out.fa", "FOLDER/in.run"},
+         to("out.fa"),
+         2,
+         message + "--names-map names FOLDER/out.fa, which is standard output" + over_output,
+         "",
+         {{"out.fa", ""}, {"names.txt", "human\nchimp\n"}},
+         false},
+        {"the map is the redirected output, by a symlink",
+         {"fasta", "--names-map", "FOLDER/link.fa", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions& options) {
+             std::filesystem::create_symlink("out.fa", folder + "/link.fa");
+             options.stdout_path = folder + "/out.fa";
+         },
+         2,
+         message + "--names-map names FOLDER/link.fa, which is standard output" + over_output,
+         "",
+         {{"out.fa", ""}},
+         false},
+        {"the map is the redirected output, by a hard link",
+         {"fasta", "--names-map", "FOLDER/hard.fa", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions& options) {
+             std::filesystem::create_hard_link(folder + "/out.fa", folder + "/hard.fa");
+             options.stdout_path = folder + "/out.fa";
+         },
+         2,
+         message + "--names-map names FOLDER/hard.fa, which is standard output" + over_output,
+         "",
+         {{"out.fa", ""}},
+         false},
+        {"the map is the output appended to",
+         {"fasta", "--names-map", "FOLDER/log.txt", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions& options) {
+             options.stdout_path = folder + "/log.txt";
+             options.stdout_append = true;
+         },
+         2,
+         message + "--names-map names FOLDER/log.txt, which is standard output" + over_output,
+         "log\n",
+         {{"log.txt", "log\n"}},
+         false},
+        {"the map is /dev/stdout, a file",
+         {"fasta", "--names-map", "/dev/stdout", "FOLDER/in.run"},
+         to("out.fa"),
+         2,
+         message + "--names-map names /dev/stdout, which is standard output" + over_output,
+         "",
+         {{"out.fa", ""}},
+         false},
+        {"the map is /dev/stdout, a pipe",
+         {"fasta", "--names-map", "/dev/stdout", "FOLDER/in.run"},
+         nothing,
+         2,
+         message + "--names-map names /dev/stdout, which is a FIFO" + own,
+         "",
+         {},
+         false},
+        {"the map is the script on standard input",
+         {"fasta", "--names-map", "FOLDER/in.run"},
+         from("in.run"),
+         2,
+         message +
+             "--names-map names FOLDER/in.run, which is standard input, the script: the map would "
+             "overwrite it" +
+             usage,
+         "",
+         {{"in.run", reference_script(2)}},
+         false},
+        {"the map is /dev/stdin, the script -",
+         {"fasta", "--names-map", "/dev/stdin", "-"},
+         from("in.run"),
+         2,
+         message +
+             "--names-map names /dev/stdin, which is standard input, the script: the map would "
+             "overwrite it" +
+             usage,
+         "",
+         {{"in.run", reference_script(2)}},
+         false},
+        {"the names file is the redirected output",
+         {"fasta", "--names", "FOLDER/names.txt", "FOLDER/in.run"},
+         to("names.txt"),
+         2,
+         message + "--names names FOLDER/names.txt, which is standard output" + emptied,
+         "",
+         {{"names.txt", ""}},
+         false},
+        {"the script is the redirected output",
+         {"fasta", "FOLDER/in.run"},
+         to("in.run"),
+         2,
+         message + "the script FOLDER/in.run is standard output" + emptied,
+         "",
+         {{"in.run", ""}},
+         false},
+        {"a FIFO, which no one reads",
+         {"fasta", "--names-map", "FOLDER/fifo", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions&) {
+             ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+         },
+         2,
+         message + "--names-map names FOLDER/fifo, which is a FIFO" + own,
+         "",
+         {},
+         false},
+        {"a folder",
+         {"fasta", "--names-map", "FOLDER", "FOLDER/in.run"},
+         nothing,
+         2,
+         message + "--names-map names FOLDER, which is a folder" + own,
+         "",
+         {},
+         true},
+        {"a device",
+         {"fasta", "--names-map", "/dev/full", "FOLDER/in.run"},
+         nothing,
+         2,
+         message + "--names-map names /dev/full, which is a device" + own,
+         "",
+         {},
+         false},
+        {"a missing folder",
+         {"fasta", "--names-map", "FOLDER/missing/map.tsv", "FOLDER/in.run"},
+         nothing,
+         1,
+         message + "cannot write the names map FOLDER/missing/map.tsv: No such file or directory\n",
+         "",
+         {},
+         true},
+        {"a folder that may not be written",
+         {"fasta", "--names-map", "FOLDER/read-only/map.tsv", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions& options) {
+             std::filesystem::create_directory(folder + "/read-only");
+             ASSERT_EQ(chmod((folder + "/read-only").c_str(), 0555), 0);
+             options.without_file_override = geteuid() == 0;
+         },
+         1,
+         message + "cannot write the names map FOLDER/read-only/map.tsv: Permission denied\n",
+         "",
+         {},
+         false},
+        {"an old map that may not be written",
+         {"fasta", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions& options) {
+             ASSERT_EQ(chmod((folder + "/map.tsv").c_str(), 0444), 0);
+             options.without_file_override = geteuid() == 0;
+         },
+         1,
+         message + "cannot write the names map FOLDER/map.tsv: Permission denied\n",
+         "",
+         {{"map.tsv", "old map\n"}},
+         false},
+        {"a map that outgrows the file size limit, an old map in place",
+         {"fasta", "--names", "FOLDER/long.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         [&](const std::string& folder, RunOptions& options) {
+             write_file(folder + "/long.txt", long_names);
+             options.file_size = 100;
+         },
+         1,
+         message + "cannot write the names map FOLDER/map.tsv: File too large; the output is whole, and "
+                   "FOLDER/map.tsv is as it was before the run\n",
+         ">" + std::string(40, 'a') + "\naaaa\n>" + std::string(40, 'b') + "\nacgt\n",
+         {{"map.tsv", "old map\n"}},
+         false},
+        {"a map that outgrows the file size limit as it is written, an old map in place",
+         {"fasta", "--names", "FOLDER/long.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions& options) {
+             write_file(folder + "/long.txt", std::string(5000, 'a') + "\n" + std::string(5000, 'b') + "\n");
+             options.file_size = 100;
+         },
+         1,
+         message + "cannot write the names map FOLDER/map.tsv: File too large\n",
+         "",
+         {{"map.tsv", "old map\n"}},
+         false},
+        {"standard input closed, which the map would take the place of",
+         {"fasta", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         [](const std::string&, RunOptions& options) { options.stdin_closed = true; },
+         1,
+         message +
+             "standard input or standard error is closed, which the names map would take the place of\n",
+         "",
+         {{"map.tsv", "old map\n"}},
+         false},
+        {"a script cut short, an old map in place",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/cut.run"},
+         [](const std::string& folder, RunOptions&) {
+             write_file(folder + "/cut.run", first_lines(reference_script(2), 5));
+         },
+         1,
+         message + "the script ends after line 5, before its closing line ;proc/;: it was cut short\n",
+         whole,
+         {{"map.tsv", "old map\n"}},
+         true},
+        {"an output that cannot be written, an old map in place",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         [](const std::string&, RunOptions& options) { options.stdout_path = "/dev/full"; },
+         1,
+         message + "write error: No space left on device\n",
+         "",
+         {{"map.tsv", "old map\n"}},
+         false},
+        {"an old map, replaced",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         nothing,
+         0,
+         "",
+         whole,
+         {{"map.tsv", map}},
+         true},
+        {"an old map by a symlink, replaced and the symlink kept",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/link.tsv", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions&) {
+             std::filesystem::create_symlink("map.tsv", folder + "/link.tsv");
+         },
+         0,
+         "",
+         whole,
+         {{"map.tsv", map}, {"link.tsv", map}},
+         false},
+    };
+    std::string skipped;
+    for (const FileCase& c : cases) {
+        if (on_windows && !c.on_windows) continue;
+        const Scratch scratch;
+        const std::string& folder = scratch.path();
+        for (const auto& [name, text] : files_before) (void)scratch.write(name, text);
+        RunOptions options;
+        c.set_up(folder, options);
+        if (options.without_file_override && on_windows) continue;
+        std::vector<std::string> command = {converter};
+        for (const std::string& arg : c.args) command.push_back(replaced(arg, {{"FOLDER", folder}}));
+        const RunResult run = run_command(command, options);
+        if (run.exit_status == 126 && options.without_file_override) {
+            skipped += std::string(c.what) + ": run as root, and " + run.err;
+            continue;
+        }
+        EXPECT_EQ(run.exit_status, c.status) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err, replaced(c.err, {{"FOLDER", folder}})) << c.what;
+        if (options.stdout_path.empty()) {
+            EXPECT_EQ(run.out, c.out) << c.what;
+        } else if (options.stdout_path != "/dev/full") {
+            EXPECT_EQ(read_file(options.stdout_path), c.out) << c.what;
+        }
+        for (const auto& [name, text] : c.after) {
+            EXPECT_EQ(read_file(folder + "/" + name), text) << c.what << ": " << name;
+        }
+        if (std::string(c.what).find("symlink") != std::string::npos) {
+            const std::string link = c.status == 0 ? "/link.tsv" : "/link.fa";
+            EXPECT_TRUE(std::filesystem::is_symlink(folder + link)) << c.what;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
+                << c.what << ": " << entry.path() << " is left behind";
+        }
+        (void)chmod(folder.c_str(), 0700);
+        (void)chmod((folder + "/read-only").c_str(), 0700);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "the other cases passed; " << skipped;
+}
+
+}  // namespace
