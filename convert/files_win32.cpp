@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <io.h>
@@ -22,11 +23,11 @@ std::wstring wide(const std::string& path) {
     return text;
 }
 
-// The volume and the index of the file behind a handle, which two names of
-// one file share.
-bool identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
+// The volume and the identifier of the file behind a handle, which two
+// names of one file share.
+bool identity(HANDLE handle, FILE_ID_INFO& information) {
     return handle != INVALID_HANDLE_VALUE && handle != nullptr &&
-           GetFileInformationByHandle(handle, &information) != 0;
+           GetFileInformationByHandleEx(handle, FileIdInfo, &information, sizeof information) != 0;
 }
 
 }  // namespace
@@ -59,19 +60,23 @@ bool is_writable(const std::string& path) {
 std::filesystem::path path_of(const std::string& path) { return wide(path); }
 
 bool is_standard_stream(const std::string& path, StandardStream stream) {
-    BY_HANDLE_FILE_INFORMATION standard{};
+    FILE_ID_INFO standard{};
     if (!identity(GetStdHandle(stream == StandardStream::input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE),
                   standard)) {
         return false;
     }
-    const HANDLE file =
-        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    BY_HANDLE_FILE_INFORMATION named{};
+    HANDLE file = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    FILE_ID_INFO named{};
     const bool known = identity(file, named);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
     }
-    return known && named.dwVolumeSerialNumber == standard.dwVolumeSerialNumber &&
-           named.nFileIndexHigh == standard.nFileIndexHigh && named.nFileIndexLow == standard.nFileIndexLow;
+    // wine gives a standard handle that it made of a file no volume (0):
+    // the file's identifier alone tells it there.
+    const bool same_volume = named.VolumeSerialNumber == standard.VolumeSerialNumber ||
+                             named.VolumeSerialNumber == 0 || standard.VolumeSerialNumber == 0;
+    return known && same_volume &&
+           std::memcmp(named.FileId.Identifier, standard.FileId.Identifier, sizeof named.FileId.Identifier) ==
+               0;
 }

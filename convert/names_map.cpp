@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace {
+
+constexpr std::size_t buffer_bytes = std::size_t{256} << 10;
 
 // The new file of the map until it is in place, for the signal handler
 // and for a run that ends without unwinding; a copy of its name, so that
@@ -163,6 +166,10 @@ NamesMap::NamesMap(const std::string& path) : path_(path), target_(target_of(pat
             failed(std::strerror(error), false);
         }
     }
+    // Lines are gathered in a buffer of their own and written a buffer at a
+    // time: a map of a few taxa is written at the close.
+    buffer_ = std::make_unique<char[]>(buffer_bytes);
+    (void)std::setvbuf(file_, buffer_.get(), _IOFBF, buffer_bytes);
     const std::string name = utf8_of(new_file_);
     if (name.size() < pending_name.size()) {
         std::memcpy(pending_name.data(), name.c_str(), name.size() + 1);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path new_file_;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> buffer_;  // the file's, which goes after it
 };
 
 // Removes the new file of a map that is not in place yet, where there is

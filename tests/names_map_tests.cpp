@@ -225,7 +225,13 @@ const std::vector<std::pair<std::string, std::string>> files_before = {{"in.run"
 TEST(NamesMap, OverwritesNothingOfTheUsers) {
     const std::string whole = ">human\naaaa\n>chimp\nacgt\n";
     const std::string map = header + "Tax0\thuman\thuman" + eol + "Tax1\tchimp\tchimp" + eol;
-    const std::string long_names = std::string(40, 'a') + "\n" + std::string(40, 'b') + "\n";
+    // The map goes to its file a buffer of 256 KiB at a time: one of 160 KB
+    // fails at its close, one of 800 KB as it is written. The limit leaves
+    // room for a coverage build's data files.
+    const rlim_t limit = rlim_t{128} << 10;
+    const auto names_of = [](std::size_t bytes) {
+        return std::string(bytes, 'a') + "\n" + std::string(bytes, 'b') + "\n";
+    };
     struct FileCase {
         const char* what;
         std::vector<std::string> args;  // with FOLDER for the case's folder
@@ -406,20 +412,20 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
         {"a map that outgrows the file size limit, an old map in place",
          {"fasta", "--names", "FOLDER/long.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
          [&](const std::string& folder, RunOptions& options) {
-             write_file(folder + "/long.txt", long_names);
-             options.file_size = 100;
+             write_file(folder + "/long.txt", names_of(40000));
+             options.file_size = limit;
          },
          1,
          message + "cannot write the names map FOLDER/map.tsv: File too large; the output is whole, and "
                    "FOLDER/map.tsv is as it was before the run\n",
-         ">" + std::string(40, 'a') + "\naaaa\n>" + std::string(40, 'b') + "\nacgt\n",
+         ">" + std::string(40000, 'a') + "\naaaa\n>" + std::string(40000, 'b') + "\nacgt\n",
          {{"map.tsv", "old map\n"}},
          false},
         {"a map that outgrows the file size limit as it is written, an old map in place",
          {"fasta", "--names", "FOLDER/long.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
-         [](const std::string& folder, RunOptions& options) {
-             write_file(folder + "/long.txt", std::string(5000, 'a') + "\n" + std::string(5000, 'b') + "\n");
-             options.file_size = 100;
+         [&](const std::string& folder, RunOptions& options) {
+             write_file(folder + "/long.txt", names_of(200000));
+             options.file_size = limit;
          },
          1,
          message + "cannot write the names map FOLDER/map.tsv: File too large\n",
