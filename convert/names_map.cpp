@@ -87,10 +87,7 @@ std::filesystem::path target_of(const std::filesystem::path& path) {
     std::error_code error;
     for (int links = 0; links < 40 && std::filesystem::is_symlink(target, error); ++links) {
         const std::filesystem::path link = std::filesystem::read_symlink(target, error);
-        if (error) {
-            break;
-        }
-        target = link.is_absolute() ? link : target.parent_path() / link;
+        target = error ? target : link.is_absolute() ? link : target.parent_path() / link;
     }
     return target;
 }
@@ -116,12 +113,18 @@ std::string map_path_kind_problem(const std::string& path) {
     case std::filesystem::file_type::character:
     case std::filesystem::file_type::block:
         return "a device";
-    default:                          // a socket: the tests make none, whose name a long path cannot be
-        return "not a regular file";  // GCOVR_EXCL_LINE
+    // A socket: the tests make none, whose name a long path cannot be.
+    // GCOVR_EXCL_START
+    default:
+        return "not a regular file";
+        // GCOVR_EXCL_STOP
     }
 }
 
 std::string map_field(std::string_view text) {
+    // The characters that are written as \ and a letter.
+    constexpr std::string_view escaped = "\\\t\n\r";
+    constexpr std::string_view letters = "\\tnr";
     std::string field;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -129,14 +132,9 @@ std::string map_field(std::string_view text) {
         const bool latin_1_control = byte == 0xc2 && i + 1 < text.size() &&
                                      static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                                      static_cast<unsigned char>(text[i + 1]) < 0xa0;
-        if (byte == '\\') {
-            field += "\\\\";
-        } else if (byte == '\t') {
-            field += "\\t";
-        } else if (byte == '\n') {
-            field += "\\n";
-        } else if (byte == '\r') {
-            field += "\\r";
+        if (const std::size_t letter = escaped.find(text[i]); letter != std::string_view::npos) {
+            field += '\\';
+            field += letters[letter];
         } else if (byte < 0x20 || byte == 0x7f || latin_1_control) {
             const unsigned code = latin_1_control ? static_cast<unsigned char>(text[++i]) : byte;
             constexpr std::string_view digits = "0123456789abcdef";
@@ -194,9 +192,6 @@ NamesMap::~NamesMap() {
 }
 
 void NamesMap::add(std::string_view label, std::string_view given, std::string_view written) {
-    if (file_ == nullptr) {
-        return;
-    }
     const std::string line = map_field(label) + "\t" + map_field(given) + "\t" + map_field(written);
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
         std::fwrite(line_end.data(), 1, line_end.size(), file_) != line_end.size()) {
@@ -205,9 +200,6 @@ void NamesMap::add(std::string_view label, std::string_view given, std::string_v
 }
 
 void NamesMap::put_in_place() {
-    if (file_ == nullptr) {
-        return;
-    }
     std::FILE* const file = file_;
     file_ = nullptr;
     errno = 0;

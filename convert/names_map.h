@@ -28,7 +28,6 @@ std::string map_field(std::string_view text);
 // on running out of memory.
 class NamesMap {
 public:
-    NamesMap() = default;  // no map asked for
     // Refuses (status 1) a map that cannot be written.
     explicit NamesMap(const std::string& path);
     ~NamesMap();

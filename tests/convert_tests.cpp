@@ -775,6 +775,22 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
         sixteen += std::string(1, name) + "\n";
     }
     run_cases({
+        {"a name longer than a label of a script, which the converter reads back",
+         reference_script(2),
+         {"script", "--names", "NAMES"},
+         std::string(4097, 'a') + "\n",
+         "",
+         message +
+             "NAMES line 1: a name of 4097 bytes, longer than the 4096 bytes that a label of a script may "
+             "have\n",
+         1},
+        {"a name as long as a label of a script may be",
+         reference_script(1),
+         {"script", "--names", "NAMES"},
+         std::string(4096, 'a') + "\n",
+         "nstates dna;\nmxram 1300; \nxread 1 1\n" + std::string(4096, 'a') + " a\n;proc/;\n",
+         "",
+         0},
         {"a blank line",
          two,
          {"fasta", "--names", "NAMES"},
