@@ -22,12 +22,17 @@
 // and checks the byte counts (16 taxa needs 16 GiB of memory). --program
 // measures another build of sitepatterns in place of this one.
 //
-// --convert measures the converter instead: sitepatterns TAXA piped into
-// sitepatterns-convert in each format, and into it with --all-patterns,
-// into /dev/null, against the same script piped into cat (and against
-// sitepatterns TAXA+1 into cat, the same bytes as all the patterns), in
-// mirrored rounds: cat, cat of TAXA+1, each conversion, then back. A
-// pipeline's CPU time is that of both its processes.
+// --convert measures the converter instead, as users run it: on a script
+// stored in tmpfs (sitepatterns-convert FORMAT SCRIPT) against cat SCRIPT,
+// and on the program's pipe (sitepatterns TAXA | sitepatterns-convert
+// FORMAT) against sitepatterns TAXA | cat, into each sink; in each format,
+// strict PHYLIP with names of 1 to 10 bytes too, --edited, and
+// --all-patterns, whose reference is cat of the script of TAXA+1, the same
+// bytes. Rounds are mirrored: cat, cat of TAXA+1, each conversion, then
+// back. A stored script's CPU time is the converter's own, a pipeline's
+// that of both its processes. Before any timing each conversion is done
+// once into a file: every timed run into a file or a pipe must write its
+// byte count, and the first round's run into a file the same sha256.
 //
 // Both are measured by one runner (a pipeline of one or two commands into
 // a sink), one loop of mirrored rounds and one table printer.
@@ -54,7 +59,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--large]\n"
-    "             [--program PATH] [--convert] [--help]\n";
+    "             [--program PATH] [--convert [--input stored|pipeline]...] [--help]\n";
 
 constexpr const char* help_text =
     "Measure sitepatterns against the memory floor and the sink limit, the\n"
@@ -70,9 +75,12 @@ constexpr const char* help_text =
     "  --large         then one run each of 14, 15 and 16 taxa through the pipe,\n"
     "                  every byte counted (16 taxa needs 16 GiB of memory)\n"
     "  --program PATH  measure this build of sitepatterns instead of this one's\n"
-    "  --convert       measure the converter: sitepatterns TAXA into\n"
-    "                  sitepatterns-convert in each format and with\n"
-    "                  --all-patterns, against the same script into cat\n"
+    "  --convert       measure the converter, in each format, with --edited and\n"
+    "                  with --all-patterns, against cat of the same bytes: on a\n"
+    "                  script stored in tmpfs and on the program's pipe (default\n"
+    "                  13 to 14 taxa, 7 rounds); every byte checked\n"
+    "  --input NAME    with --convert, this input only: stored or pipeline; once\n"
+    "                  for each (default both)\n"
     "  --help          print this and exit\n"
     "\n"
     "Exit status: 0 measured; 1 a run failed or wrote the wrong bytes; 2 a\n"
@@ -85,33 +93,44 @@ constexpr std::array<const char*, 3> sink_names = {"tmpfs", "pipe", "null"};
 // of a round.
 enum Writer { program, floor_, limit, writers };
 
+// Where the converter reads its script from.
+enum class Input { stored, pipeline };
+constexpr std::array<const char*, 2> input_names = {"stored", "pipeline"};
+
 struct Options {
     int runs = 11;
     int from = 8;
     int to = 13;
+    bool counts_given = false;
+    bool runs_given = false;
     std::array<bool, sink_names.size()> sinks = {true, true, true};
+    std::array<bool, input_names.size()> inputs = {true, true};
     bool large = false;
     bool convert = false;
     std::array<std::string, writers> paths = {SITEPATTERNS_PROGRAM, MEMORY_FLOOR_PROGRAM, SINK_LIMIT_PROGRAM};
 };
 
-// The pipelines that --convert measures: the two references and the
-// conversions, each a command after sitepatterns, whose count is one more
-// for the second reference.
+// What --convert measures: the two references and the conversions, each
+// the converter's arguments ("cat" for cat), whose reference is cat of the
+// script of one taxon more for all the patterns; names of 1 to 10 bytes
+// for strict PHYLIP's second case.
 struct Conversion {
     const char* name;
-    std::vector<std::string> command;  // after the program's; "" for the converter
+    std::vector<std::string> arguments;
     int more_taxa;
+    bool named;
 };
 const std::vector<Conversion> conversions = {
-    {"cat", {"cat"}, 0},
-    {"cat of 1 more", {"cat"}, 1},
-    {"phylip-relaxed", {"", "phylip-relaxed"}, 0},
-    {"phylip-strict", {"", "phylip-strict"}, 0},
-    {"fasta", {"", "fasta"}, 0},
-    {"nexus", {"", "nexus"}, 0},
-    {"script", {"", "script"}, 0},
-    {"all patterns", {"", "script", "--all-patterns"}, 0},
+    {"cat", {"cat"}, 0, false},
+    {"cat of 1 more", {"cat"}, 1, false},
+    {"phylip-relaxed", {"phylip-relaxed"}, 0, false},
+    {"phylip-strict", {"phylip-strict"}, 0, false},
+    {"phylip-strict, names", {"phylip-strict"}, 0, true},
+    {"fasta", {"fasta"}, 0, false},
+    {"nexus", {"nexus"}, 0, false},
+    {"script", {"script"}, 0, false},
+    {"fasta --edited", {"fasta", "--edited"}, 0, false},
+    {"all patterns", {"script", "--all-patterns"}, 1, false},
 };
 
 // One command line or a pipeline of several, into a sink; the bytes that
@@ -120,6 +139,7 @@ struct Job {
     std::vector<std::vector<std::string>> stages;
     Sink sink;
     std::uint64_t bytes;
+    std::string sha256 = "";  // of what reaches a file, checked once, or ""
 };
 
 struct Sample {
@@ -153,6 +173,17 @@ std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_strin
 
 [[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage, 2); }
 
+// The sha256 of a file, by sha256sum.
+std::string sha256_of(const std::string& path) {
+    const std::string command = "sha256sum '" + path + "'";
+    std::FILE* const pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) fail("cannot run sha256sum");
+    char digest[65] = {};
+    const bool read = std::fread(digest, 1, 64, pipe) == 64;
+    if (pclose(pipe) != 0 || !read) fail("sha256sum " + path + " failed");
+    return digest;
+}
+
 std::string arg_value(int& i, int argc, char** argv) {
     if (i + 1 >= argc) usage_error(std::string("missing the value after ") + argv[i]);
     return argv[++i];
@@ -172,6 +203,7 @@ int count_value(int& i, int argc, char** argv) {
 Options parse_options(int argc, char** argv) {
     Options options;
     bool sinks_named = false;
+    bool inputs_named = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") {
@@ -180,10 +212,20 @@ Options parse_options(int argc, char** argv) {
             std::exit(std::fflush(stdout) == 0 ? 0 : 1);
         } else if (arg == "--runs") {
             options.runs = count_value(i, argc, argv);
+            options.runs_given = true;
         } else if (arg == "--from") {
             options.from = count_value(i, argc, argv);
+            options.counts_given = true;
         } else if (arg == "--to") {
             options.to = count_value(i, argc, argv);
+            options.counts_given = true;
+        } else if (arg == "--input") {
+            const std::string name = arg_value(i, argc, argv);
+            const auto* found = std::find(input_names.begin(), input_names.end(), name);
+            if (found == input_names.end()) usage_error("no input " + name + ": stored or pipeline");
+            if (!inputs_named) options.inputs.fill(false);
+            inputs_named = true;
+            options.inputs[static_cast<std::size_t>(found - input_names.begin())] = true;
         } else if (arg == "--large") {
             options.large = true;
         } else if (arg == "--convert") {
@@ -201,6 +243,12 @@ Options parse_options(int argc, char** argv) {
             usage_error("unknown option " + arg);
         }
     }
+    if (options.convert && !options.counts_given) {
+        options.from = 13;
+        options.to = 14;
+    }
+    if (options.convert && !options.runs_given) options.runs = 7;
+    if (inputs_named && !options.convert) usage_error("--input is for --convert");
     const int most = options.convert ? 15 : 16;
     if (options.to > most || options.from > options.to) {
         usage_error("no counts from " + std::to_string(options.from) + " to " + std::to_string(options.to) +
@@ -297,6 +345,11 @@ Sample run(const Job& job) {
         struct stat info {};
         if (stat(tmpfs_path().c_str(), &info) != 0) fail("stat failed");
         sample.bytes = static_cast<std::uint64_t>(info.st_size);
+        if (!job.sha256.empty() && sha256_of(tmpfs_path()) != job.sha256) {
+            fail(job.stages.back()[0] + " " + job.stages.back().back() +
+                 " wrote other bytes than the run before "
+                 "the timing: another sha256");
+        }
         unlink(tmpfs_path().c_str());
     }
     if (job.bytes != 0 && job.sink != Sink::null && sample.bytes != job.bytes) {
@@ -324,8 +377,13 @@ Results run_rounds(const std::vector<std::vector<Job>>& groups, int runs) {
             for (std::size_t j = 0; j < groups[g].size(); ++j) order.push_back(j);
             for (std::size_t j = groups[g].size(); j-- > 0;) order.push_back(j);
             for (const std::size_t j : order) {
-                run(groups[g][j]);
-                const Sample sample = run(groups[g][j]);
+                Job job = groups[g][j];
+                const std::string sha256 = job.sha256;
+                job.sha256.clear();
+                run(job);
+                // The bytes are hashed after the timing, in the first round.
+                job.sha256 = round == 0 ? sha256 : "";
+                const Sample sample = run(job);
                 Round& sums = results[g][j][round];
                 sums.seconds += sample.seconds;
                 sums.cpu_seconds += sample.cpu_seconds;
@@ -502,49 +560,160 @@ void measure_large(const Options& options) {
     table.print();
 }
 
-// Each conversion over its reference, cat of the same script or, for all
-// the patterns, cat of the script of one taxon more, a group for each
-// count: times per run, ratios the medians of the rounds' ratios, the CPU
-// one with its range; the CPU time per byte of the reference's script, of
-// the whole pipeline and of the converter alone; the converter's peak
-// memory.
+// The folder of --convert's own files: the stored scripts, the names and
+// the outputs made before the timing.
+std::string convert_file(const std::string& name) { return tmpfs_path() + "-" + name; }
+
+// The converter's command line for a conversion of a script (or, where
+// script is "", of standard input).
+std::vector<std::string> converter_command(const Conversion& conversion, const std::string& script,
+                                           const std::string& names) {
+    if (conversion.arguments[0] == "cat") {
+        return script.empty() ? std::vector<std::string>{"cat"} : std::vector<std::string>{"cat", script};
+    }
+    std::vector<std::string> command = {CONVERT_PROGRAM};
+    command.insert(command.end(), conversion.arguments.begin(), conversion.arguments.end());
+    if (conversion.named) command.insert(command.end(), {"--names", names});
+    if (!script.empty()) command.push_back(script);
+    return command;
+}
+
+// Each conversion over its reference, cat of the same bytes: of the same
+// script, or for all the patterns of the script of one taxon more; a group
+// for each count, input and sink. Times per run, ratios the medians of the
+// rounds' ratios, the CPU one with its range; the converter's peak memory.
 void measure_conversions(const Options& options) {
     std::vector<std::vector<Job>> groups;
-    for (int taxa = options.from; taxa <= options.to; ++taxa) {
-        std::vector<Job> group;
-        for (const Conversion& conversion : conversions) {
-            std::vector<std::string> second = conversion.command;
-            if (second[0].empty()) second[0] = CONVERT_PROGRAM;
-            group.push_back({{{options.paths[program], std::to_string(taxa + conversion.more_taxa)}, second},
-                             Sink::null,
-                             0});
+    struct Label {
+        int taxa;
+        std::size_t input, sink;
+        std::vector<std::size_t> conversions;  // of the group's jobs, in order
+    };
+    std::vector<Label> labels;
+    std::vector<std::string> made;  // the files to remove at the end
+    // Names of 1 to 10 bytes, one a taxon.
+    const auto names_of = [&](int taxa) {
+        const std::string path = convert_file(std::to_string(taxa) + "-names.txt");
+        std::FILE* const file = std::fopen(path.c_str(), "w");
+        if (file == nullptr) fail("cannot write " + path);
+        for (int i = 0; i < taxa; ++i) {
+            std::fprintf(
+                file, "%s\n",
+                std::string(static_cast<std::size_t>(1 + i % 10), static_cast<char>('a' + i)).c_str());
         }
-        groups.push_back(group);
+        if (std::fclose(file) != 0) fail("cannot write " + path);
+        made.push_back(path);
+        return path;
+    };
+    const auto script_of = [&](int taxa) {
+        const std::string path = convert_file(std::to_string(taxa) + ".run");
+        if (std::find(made.begin(), made.end(), path) == made.end()) {
+            const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                dup2(out, 1);
+                execl(options.paths[program].c_str(), options.paths[program].c_str(),
+                      std::to_string(taxa).c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            close(out);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                fail("sitepatterns " + std::to_string(taxa) + " failed");
+            made.push_back(path);
+        }
+        return path;
+    };
+    // What each conversion of each count writes, once, before the timing.
+    const auto expected = [&](const std::vector<std::string>& command, std::string& sha256) {
+        const std::string path = convert_file("expected");
+        const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out, 1);
+            std::vector<char*> argv;
+            for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(out);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            fail(command[0] + " " + command.back() + " failed");
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0) fail("stat failed");
+        sha256 = sha256_of(path);
+        unlink(path.c_str());
+        return static_cast<std::uint64_t>(info.st_size);
+    };
+    for (int taxa = options.from; taxa <= options.to; ++taxa) {
+        const std::string names = names_of(taxa);
+        for (std::size_t input = 0; input < input_names.size(); ++input) {
+            if (!options.inputs[input]) continue;
+            const bool stored = static_cast<Input>(input) == Input::stored;
+            std::vector<std::pair<std::vector<std::vector<std::string>>, std::string>> stages;  // and sha256
+            std::vector<std::uint64_t> bytes;
+            std::vector<std::size_t> which;
+            for (std::size_t c = 0; c < conversions.size(); ++c) {
+                const Conversion& conversion = conversions[c];
+                // All the patterns over 15 taxa are as large as the script of
+                // 16, which the machine would hold twice.
+                const int reference_taxa = taxa + conversion.more_taxa;
+                if (reference_taxa > 15) continue;
+                which.push_back(c);
+                const std::string script =
+                    script_of(conversion.arguments[0] == "cat" ? reference_taxa : taxa);
+                std::string sha256;
+                bytes.push_back(expected(converter_command(conversion, script, names), sha256));
+                if (stored) {
+                    stages.push_back({{converter_command(conversion, script, names)}, sha256});
+                } else {
+                    stages.push_back(
+                        {{{options.paths[program],
+                           std::to_string(conversion.arguments[0] == "cat" ? reference_taxa : taxa)},
+                          converter_command(conversion, "", names)},
+                         sha256});
+                }
+            }
+            for (std::size_t sink = 0; sink < sink_names.size(); ++sink) {
+                if (!options.sinks[sink]) continue;
+                std::vector<Job> group;
+                for (std::size_t j = 0; j < stages.size(); ++j) {
+                    group.push_back({stages[j].first, static_cast<Sink>(sink), bytes[j], stages[j].second});
+                }
+                groups.push_back(group);
+                labels.push_back({taxa, input, sink, which});
+            }
+        }
     }
     const Results results = run_rounds(groups, options.runs);
-    Table table{{"", "", "wall ms", "", "cpu ms", "", "/cat", "/cat", "/cat cpu", "pipeline", "convert", ""},
-                {"taxa", "conversion", "pipeline", "cat", "pipeline", "cat", "wall", "cpu", "range",
-                 "ns/byte", "ns/byte", "rss"},
-                {false, true},
+    for (const std::string& path : made) unlink(path.c_str());
+    Table table{{"", "", "", "", "wall ms", "", "cpu ms", "", "/cat", "/cat", "/cat cpu", ""},
+                {"taxa", "input", "sink", "conversion", "convert", "cat", "convert", "cat", "wall", "cpu",
+                 "range", "rss"},
+                {false, true, true, true},
                 {}};
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        const int taxa = options.from + static_cast<int>(g);
         const auto& r = results[g];
-        for (std::size_t c = 2; c < conversions.size(); ++c) {
-            const bool all = conversions[c].command.size() > 2;
+        const std::vector<std::size_t>& which = labels[g].conversions;
+        for (std::size_t j = 0; j < which.size(); ++j) {
+            const std::size_t c = which[j];
+            if (conversions[c].arguments[0] == "cat") continue;
+            const bool all = conversions[c].more_taxa > 0;
             const std::vector<Round>& cat = r[all ? 1 : 0];
-            const std::vector<double> cpu_ratios = round_ratios(r[c], cat, &Round::cpu_seconds);
-            const double cpu = per_run(r[c], &Round::cpu_seconds);
-            const auto bytes = static_cast<double>(script_bytes(taxa + (all ? 1 : 0)));
-            table.rows.push_back(
-                {std::to_string(taxa), conversions[c].name,
-                 number("%.3f", per_run(r[c], &Round::seconds) * 1e3),
-                 number("%.3f", per_run(cat, &Round::seconds) * 1e3), number("%.3f", cpu * 1e3),
-                 number("%.3f", per_run(cat, &Round::cpu_seconds) * 1e3),
-                 number("%.3f", median(round_ratios(r[c], cat, &Round::seconds))),
-                 number("%.3f", median(cpu_ratios)), range_of(cpu_ratios), number("%.3f", cpu * 1e9 / bytes),
-                 number("%.3f", per_run(r[c], &Round::last_cpu_seconds) * 1e9 / bytes),
-                 number("%.1fMi", static_cast<double>(peak_kib(r[c])) / 1024.0)});
+            const std::vector<double> cpu_ratios = round_ratios(r[j], cat, &Round::cpu_seconds);
+            table.rows.push_back({std::to_string(labels[g].taxa), input_names[labels[g].input],
+                                  sink_names[labels[g].sink], conversions[c].name,
+                                  number("%.3f", per_run(r[j], &Round::seconds) * 1e3),
+                                  number("%.3f", per_run(cat, &Round::seconds) * 1e3),
+                                  number("%.3f", per_run(r[j], &Round::cpu_seconds) * 1e3),
+                                  number("%.3f", per_run(cat, &Round::cpu_seconds) * 1e3),
+                                  number("%.3f", median(round_ratios(r[j], cat, &Round::seconds))),
+                                  number("%.3f", median(cpu_ratios)), range_of(cpu_ratios),
+                                  number("%.1fMi", static_cast<double>(peak_kib(r[j])) / 1024.0)});
         }
     }
     table.print();
