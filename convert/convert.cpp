@@ -33,10 +33,15 @@ struct Header {
     refuse(std::string("write error: ") + std::strerror(error != 0 ? error : EIO));
 }
 
+// The bytes written so far, where the output started: a row's place in the
+// output decides where its bytes are read to.
+std::uint64_t written = 0;
+
 void write_out(const char* bytes, std::size_t count) {
     if (count > 0 && std::fwrite(bytes, 1, count, stdout) != count) {
         write_failed(errno);
     }
+    written += count;
 }
 
 void write_out(std::string_view text) { write_out(text.data(), text.size()); }
@@ -232,7 +237,9 @@ void write_end(Format format) {
 std::string byte_shown(char byte) { return shown(std::string_view(&byte, 1)); }
 
 // Checks a piece of a row against the matrix, or against the four symbols
-// alone with --edited: refused at the first column that is wrong.
+// alone with --edited: refused at the first column that is wrong. The
+// piece is handed unseen, so a line end in it, before the row's length, is
+// found here.
 class RowCheck {
 public:
     RowCheck(const Header& header, int row, bool edited, std::string where, std::string who)
@@ -242,25 +249,20 @@ public:
           where_(std::move(where)),
           who_(std::move(who)) {}
 
-    void check(const char* bytes, std::size_t count, std::uint64_t column) const {
-        if (!matrix_) {
-            const std::size_t at = first_non_base(bytes, count);
-            if (at < count) {
-                wrong(bytes[at], '\0', column + at);
-            }
-            return;
+    // The offset in the piece of a line end (LF, or CR LF: next is the byte
+    // after the piece), or count where the piece holds none; a byte before
+    // it that is wrong is refused.
+    std::size_t check(const char* bytes, std::size_t count, int next, std::uint64_t column) const {
+        const std::size_t at =
+            matrix_ ? matrix_->first_difference(bytes, count, column) : first_non_base(bytes, count);
+        if (at == count) {
+            return count;
         }
-        std::size_t done = 0;
-        matrix_->pieces(column, count, [&](const char* expected, std::size_t length) {
-            if (std::memcmp(bytes + done, expected, length) != 0) {
-                std::size_t at = 0;
-                while (bytes[done + at] == expected[at]) {
-                    ++at;
-                }
-                wrong(bytes[done + at], expected[at], column + done + at);
-            }
-            done += length;
-        });
+        const int after = at + 1 < count ? static_cast<unsigned char>(bytes[at + 1]) : next;
+        if (bytes[at] == '\n' || (bytes[at] == '\r' && after == '\n')) {
+            return at;
+        }
+        wrong(bytes[at], matrix_ ? matrix_->symbol_at(column + at) : '\0', column + at);
     }
 
 private:
@@ -292,28 +294,28 @@ void copy_row(ScriptInput& in, const Options& options, const Header& header, con
     const std::string who = "taxon " + std::to_string(row) + ", " + shown_name(label) + ",";
     const RowCheck check(header, row, options.edited, where, who);
     std::uint64_t column = 0;
-    bool ended = false;
-    in.row(
-        [&](const char* bytes, std::size_t count) {
-            const std::size_t taken =
-                column + count > sites ? static_cast<std::size_t>(sites - column) : count;
-            check.check(bytes, taken, column);
-            write_out(bytes, taken);
-            column += taken;
-            if (taken < count) {
-                refuse(where + ": the row of " + who + " is longer than the " + std::to_string(sites) +
-                       " columns of the xread line");
+    std::uint64_t handed = 0;
+    in.write_next_at(written);
+    const ScriptInput::RowEnd end = in.row(
+        sites,
+        [&](const char* bytes, std::size_t count, int next) {
+            const std::size_t line_end = check.check(bytes, count, next, column);
+            write_out(bytes, line_end);
+            column += line_end;
+            if (line_end < count) {
+                refuse(where + ": the row of " + who + " has " + std::to_string(column) +
+                       " symbols, where the xread line says " + std::to_string(sites));
             }
         },
-        ended);
-    if (!ended) {
+        handed);
+    if (end == ScriptInput::RowEnd::input_end) {
         refuse("the script ends in " + where + ", the row of " + who + " after " + std::to_string(column) +
                " of its " + std::to_string(sites) +
                " columns and before the closing line ;proc/;: it was cut short");
     }
-    if (column < sites) {
-        refuse(where + ": the row of " + who + " has " + std::to_string(column) +
-               " symbols, where the xread line says " + std::to_string(sites));
+    if (end == ScriptInput::RowEnd::longer) {
+        refuse(where + ": the row of " + who + " is longer than the " + std::to_string(sites) +
+               " columns of the xread line");
     }
     if (options.all_patterns) {
         MatrixRow(static_cast<int>(header.taxa) + 1, row + 1)
@@ -491,6 +493,9 @@ std::string_view taxon_name(const Options& options, const NameList& names, Taken
 }  // namespace
 
 void convert(const Options& options) {
+    // Where the output starts in a file that it goes on from.
+    const long start = std::ftell(stdout);
+    written = start > 0 ? static_cast<std::uint64_t>(start) : 0;
     std::optional<NamesMap> map;
     open_map(options, map);
     const bool strict = options.format == Format::phylip_strict;

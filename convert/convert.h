@@ -32,7 +32,7 @@ inline constexpr std::string_view line_end = "\n";
 #endif
 
 // The bytes a piece of a row is read, checked and written in.
-inline constexpr std::size_t piece_bytes = std::size_t{1} << 20;
+inline constexpr std::size_t piece_bytes = std::size_t{1} << 17;
 
 // ---- Names (names.cpp, characters.cpp, mend.cpp) ----
 
@@ -186,6 +186,13 @@ public:
             count -= bytes;
         }
     }
+
+    // The offset of the first of count bytes that is not the row's from
+    // column `from` on, or count; compared with a few KiB of the row that
+    // stay in the processor's cache.
+    std::size_t first_difference(const char* bytes, std::size_t count, std::uint64_t from) const;
+    // The row's symbol at a column.
+    char symbol_at(std::uint64_t column) const;
 
 private:
     const char* piece_at(std::uint64_t from, std::uint64_t count, std::size_t& bytes) const;

@@ -5,6 +5,7 @@
 // short runs from one tile of its period, both built once.
 #include "convert.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -63,24 +64,78 @@ const char* MatrixRow::piece_at(std::uint64_t from, std::uint64_t count, std::si
     return one_symbol(static_cast<int>((from / block_) % 4), bytes);
 }
 
+namespace {
+
+// The runs of one symbol that a row is compared with, a stretch at a time:
+// small enough to stay in the processor's cache.
+constexpr std::size_t compared_bytes = std::size_t{16} << 10;
+
+const char* compared_run(int symbol) {
+    static const auto runs = [] {
+        std::array<std::array<char, compared_bytes>, 4> made{};
+        for (std::size_t s = 0; s < 4; ++s) made[s].fill(symbols[s]);
+        return made;
+    }();
+    return runs[static_cast<std::size_t>(symbol)].data();
+}
+
+// The offset of the first byte where two texts differ, which they do.
+std::size_t first_unequal(const char* bytes, const char* expected) {
+    std::size_t at = 0;
+    while (bytes[at] == expected[at]) {
+        ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
+char MatrixRow::symbol_at(std::uint64_t column) const {
+    return block_ == 0 ? 'a' : symbols[(column / block_) % 4];
+}
+
+std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, std::uint64_t from) const {
+    for (std::size_t done = 0; done < count;) {
+        const std::uint64_t column = from + done;
+        std::size_t length = count - done < compared_bytes ? count - done : compared_bytes;
+        const char* expected = nullptr;
+        if (!tile_.empty()) {
+            expected = tile_.data() + column % (4 * block_);
+        } else {
+            const std::uint64_t run_left = block_ == 0 ? length : block_ - column % block_;
+            length = run_left < length ? static_cast<std::size_t>(run_left) : length;
+            expected = compared_run(block_ == 0 ? 0 : static_cast<int>((column / block_) % 4));
+        }
+        if (std::memcmp(bytes + done, expected, length) != 0) {
+            return done + first_unequal(bytes + done, expected);
+        }
+        done += length;
+    }
+    return count;
+}
+
 std::size_t first_non_base(const char* bytes, std::size_t count) {
-    // A stretch at a time, without a branch per byte, so that the compiler
-    // can compare many bytes at once; the stretch that holds something else
-    // is then searched byte by byte.
+    // A stretch at a time, each byte classed without a branch in a form
+    // that the compilers turn into vector instructions: a, c, e and g are
+    // the bytes that | 6 makes g, e is not a base, and t is. The stretch
+    // that holds another byte is then searched byte by byte.
     constexpr std::size_t stretch = 4096;
-    for (std::size_t start = 0; start < count; start += stretch) {
-        const std::size_t end = count - start < stretch ? count : start + stretch;
-        unsigned other = 0;
-        for (std::size_t i = start; i < end; ++i) {
+    std::size_t start = 0;
+    for (; start + stretch <= count; start += stretch) {
+        unsigned char other = 0;
+        for (std::size_t i = start; i < start + stretch; ++i) {
             const auto c = static_cast<unsigned char>(bytes[i]);
-            other |= static_cast<unsigned>(c != 'a' && c != 'c' && c != 'g' && c != 't');
+            const auto base = static_cast<unsigned char>((((c | 6u) == 0x67u) & (c != 'e')) | (c == 't'));
+            other |= static_cast<unsigned char>(base ^ 1u);
         }
         if (other != 0) {
-            for (std::size_t i = start; i < end; ++i) {
-                if (std::strchr("acgt", bytes[i]) == nullptr || bytes[i] == '\0') {
-                    return i;
-                }
-            }
+            break;
+        }
+    }
+    for (std::size_t i = start; i < count; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c != 'a' && c != 'c' && c != 'g' && c != 't') {
+            return i;
         }
     }
     return count;

@@ -2,26 +2,56 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+
+namespace {
+
+// The system copies between a file and the program's memory at full speed
+// where the offsets from a page of the two sides are the same, or the
+// destination stands at least this far past the source; 1 to 31 bytes past
+// it, it copies at a quarter of the speed on some machines.
+constexpr std::size_t page_bytes = 4096;
+constexpr std::size_t slow_offsets = 32;
+
+// The buffer: a piece, what is left of the one before (a line or a label
+// of at most a page), and a page to place the piece in.
+constexpr std::size_t buffer_bytes = piece_bytes + 2 * page_bytes;
+
+}  // namespace
+
+void ScriptInput::PageDelete::operator()(char* bytes) const {
+    ::operator delete[](bytes, std::align_val_t{page_bytes});
+}
 
 ScriptInput::ScriptInput(std::FILE* file, std::string name)
-    : file_(file), name_(std::move(name)), buffer_(new char[piece_bytes]) {}
+    : file_(file),
+      name_(std::move(name)),
+      buffer_(static_cast<char*>(::operator new[](buffer_bytes, std::align_val_t{page_bytes}))) {}
 
 std::string ScriptInput::where() const {
     return (name_.empty() ? "" : name_ + " ") + "line " + std::to_string(line_);
 }
 
 bool ScriptInput::fill() {
-    if (begin_ > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
-    const std::size_t got = std::fread(buffer_.get() + end_, 1, piece_bytes - end_, file_);
+    // The piece goes where its offset from a page is the input's, so that
+    // the copy into it runs at full speed; and where the output's offset for
+    // its bytes is 1 to 31 bytes past that, as a name of other length than
+    // the label puts it, 32 bytes further, so that the copy out of it does
+    // too. What is left of the piece before goes right before it.
+    const std::size_t left = end_ - begin_;
+    const std::uint64_t output_ahead = (output_position_ - (read_ - left)) % page_bytes;
+    const std::size_t offset = output_ahead > 0 && output_ahead < slow_offsets ? slow_offsets : 0;
+    const std::size_t at = left + static_cast<std::size_t>((read_ + offset - left) % page_bytes);
+    std::memmove(buffer_.get() + at - left, buffer_.get() + begin_, left);
+    begin_ = at - left;
+    end_ = at;
+    const std::size_t got = std::fread(buffer_.get() + end_, 1, piece_bytes, file_);
     if (got == 0 && std::ferror(file_) != 0) {
         refuse("cannot read " + (name_.empty() ? std::string("standard input") : name_) + ": " +
                std::strerror(errno));
     }
     end_ += got;
+    read_ += got;
     at_end_ = got == 0;
     return got > 0;
 }

@@ -36,15 +36,27 @@ public:
     // pass, without a space; the line is then not read on.
     std::optional<std::string> label(std::size_t most);
 
-    // Hands the rest of the line, up to its line end, to take(bytes, count)
-    // in pieces, each taken as soon as it is read; the line end is taken.
-    // Returns the bytes handed, and whether a line end came before the end
-    // of the input.
+    // How a row of a known length ended: at a line end right after it, at
+    // the end of the input, or with more bytes on its line.
+    enum class RowEnd { line_end, input_end, longer };
+
+    // Hands the next `length` bytes of the line to take(bytes, count, next)
+    // in pieces, each taken as soon as it is read, without looking at them:
+    // the taker checks each byte, and so finds a line end or the input's
+    // end within them (next is the byte after the piece, or -1 where there
+    // is none; a piece ends in CR only where no byte follows it). Then the
+    // line end after them is taken. Returns how the row ended, and in
+    // `handed` the bytes handed.
     template <class Take>
-    std::uint64_t row(Take&& take, bool& ended);
+    RowEnd row(std::uint64_t length, Take&& take, std::uint64_t& handed);
 
     // Whether anything follows in the input, and its first byte.
     bool more(char& first);
+
+    // Where the bytes read next will be written from, in the output: its
+    // position then, so that each read is placed in the buffer where the
+    // system's copies into it and out of it both run at full speed.
+    void write_next_at(std::uint64_t output_position) { output_position_ = output_position; }
 
 private:
     // Moves what is not read yet to the front of the buffer and reads on:
@@ -53,46 +65,59 @@ private:
 
     std::FILE* file_;
     std::string name_;
-    std::unique_ptr<char[]> buffer_;  // piece_bytes, touched only where read
-    std::size_t begin_ = 0;           // the first byte not read yet
-    std::size_t end_ = 0;             // past the last byte in the buffer
+    struct PageDelete {
+        void operator()(char* bytes) const;
+    };
+    std::unique_ptr<char[], PageDelete> buffer_;  // page-aligned, touched only where read
+    std::size_t begin_ = 0;                       // the first byte not read yet
+    std::size_t end_ = 0;                         // past the last byte in the buffer
+    std::uint64_t read_ = 0;                      // the bytes read from the file
+    std::uint64_t output_position_ = 0;
     std::uint64_t line_ = 1;
     bool at_end_ = false;  // a read found the end of the input
 };
 
 template <class Take>
-std::uint64_t ScriptInput::row(Take&& take, bool& ended) {
-    std::uint64_t handed = 0;
-    for (;;) {
+ScriptInput::RowEnd ScriptInput::row(std::uint64_t length, Take&& take, std::uint64_t& handed) {
+    handed = 0;
+    while (handed < length) {
         if (begin_ == end_ && !fill()) {
-            ended = false;
-            return handed;
+            return RowEnd::input_end;
         }
         const char* const start = buffer_.get() + begin_;
-        const std::size_t available = end_ - begin_;
-        const auto* const newline = static_cast<const char*>(std::memchr(start, '\n', available));
-        std::size_t bytes = newline != nullptr ? static_cast<std::size_t>(newline - start) : available;
-        const bool cr_before_end = bytes > 0 && start[bytes - 1] == '\r';
-        if (newline != nullptr) {
-            const std::size_t row_bytes = cr_before_end ? bytes - 1 : bytes;
-            take(start, row_bytes);
-            handed += row_bytes;
-            begin_ += bytes + 1;
-            ++line_;
-            ended = true;
-            return handed;
+        std::size_t available = end_ - begin_;
+        if (available > length - handed) {
+            available = static_cast<std::size_t>(length - handed);
         }
-        // A CR at the end of what is here may be half of a CR LF: it waits
-        // for what follows it, unless nothing can.
-        if (cr_before_end && !at_end_) {
-            --bytes;
-            if (bytes == 0) {
+        // A CR at the end of what is here may be half of a CR LF: the piece
+        // waits for what follows it, unless nothing can.
+        if (start[available - 1] == '\r' && begin_ + available == end_ && !at_end_) {
+            if (available == 1) {
                 fill();
                 continue;
             }
+            --available;
         }
-        take(start, bytes);
-        handed += bytes;
-        begin_ += bytes;
+        const int next = begin_ + available < end_ ? static_cast<unsigned char>(start[available]) : -1;
+        take(start, available, next);
+        handed += available;
+        begin_ += available;
     }
+    // The line end after the row: LF, or CR LF.
+    if (begin_ == end_ && !fill()) {
+        return RowEnd::input_end;
+    }
+    std::size_t ending = buffer_[begin_] == '\n' ? 1 : 0;
+    if (buffer_[begin_] == '\r') {
+        if (end_ - begin_ < 2) {
+            fill();
+        }
+        ending = end_ - begin_ >= 2 && buffer_[begin_ + 1] == '\n' ? 2 : 0;
+    }
+    if (ending == 0) {
+        return RowEnd::longer;
+    }
+    begin_ += ending;
+    ++line_;
+    return RowEnd::line_end;
 }

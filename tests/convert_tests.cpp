@@ -225,9 +225,9 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
     });
 }
 
-// At 11 taxa a row is 1 MiB, the piece that the converter reads, checks and
-// writes at a time, and rows of long runs and of short ones both take
-// several pieces: the script again is the script, and all the patterns of
+// At 11 taxa a row is 1 MiB, eight of the 128 KiB pieces that the
+// converter reads, checks and writes at a time, and rows of long runs and
+// of short ones both take several pieces: the script again is the script, and all the patterns of
 // 10 taxa are the rows of 11 but the first. A row wrong deep inside is
 // named by its column.
 // What the converter writes, from the rows and the names, for a check of
@@ -328,21 +328,37 @@ TEST(Convert, LargeScriptsInPieces) {
 }
 
 // A CR LF line end read in two pieces: rows that end on each side of the
-// edges of the reader's pieces of 1 MiB, at the first edge and the second.
+// edges of the reader's pieces of 128 KiB, at the first edge and the
+// second.
 TEST(Convert, ACrLfAcrossTheReadersPieces) {
-    for (const std::size_t edge : {std::size_t{1} << 20, std::size_t{2} << 20}) {
+    for (const std::size_t edge : {std::size_t{128} << 10, std::size_t{256} << 10}) {
         for (std::size_t before = 0; before < 4; ++before) {
             // The row's CR stands `before` bytes before the edge.
-            const std::string head = "nstates dna;\r\nmxram 1300; \r\nxread 1234567 1\r\nTax0 ";
+            // The columns have as many digits as the edge's offset.
+            const std::string digits(std::to_string(edge).size(), '9');
+            const std::string head = "nstates dna;\r\nmxram 1300; \r\nxread " + digits + " 1\r\nTax0 ";
             const std::size_t sites = edge - 1 - before - head.size();
             std::string script = head;
-            script.replace(script.find("1234567"), 7, std::to_string(sites));
+            script.replace(script.find(digits), digits.size(), std::to_string(sites));
+            ASSERT_EQ(script.size() + sites, edge - 1 - before) << "the CR is not where it should be";
             script += std::string(sites, 'a') + "\r\n;proc/;\r\n";
             RunOptions options;
             options.input = script;
             const RunResult run = run_command({converter, "fasta", "--edited"}, options);
             EXPECT_EQ(run.err, "") << edge << ", " << before;
             EXPECT_TRUE(run.out == ">Tax0\n" + std::string(sites, 'a') + "\n") << edge << ", " << before;
+            // The same row where the xread line says more columns: the line
+            // end is found inside the row, on either side of the edge.
+            std::string longer = script;
+            longer.replace(longer.find(std::to_string(sites)), std::to_string(sites).size(),
+                           std::to_string(sites + 5));
+            options.input = longer;
+            const RunResult short_row = run_command({converter, "fasta", "--edited"}, options);
+            EXPECT_EQ(short_row.err, message + "line 4: the row of taxon 0, \"Tax0\", has " +
+                                         std::to_string(sites) + " symbols, where the xread line says " +
+                                         std::to_string(sites + 5) + "\n")
+                << edge << ", " << before;
+            EXPECT_EQ(short_row.exit_status, 1) << edge << ", " << before;
         }
     }
     // A CR at the very end of the input, where no LF can follow it.
@@ -1337,9 +1353,10 @@ TEST(Convert, ReportsRunningOutOfMemory) {
         GTEST_SKIP()
             << "no malloc to make fail in this build: that needs glibc, a native build and no sanitizers";
     }
-    // The reader's piece, and every allocation from the start, when even
-    // the exception that would carry std::bad_alloc cannot be made.
-    for (const std::string& failing : {std::to_string(1u << 20), std::string("all")}) {
+    // The reader's buffer (a piece of 128 KiB and two pages), and every
+    // allocation from the start, when even the exception that would carry
+    // std::bad_alloc cannot be made.
+    for (const std::string& failing : {std::to_string((128u << 10) + 2 * 4096), std::string("all")}) {
         RunOptions options;
         options.directory = library.substr(0, library.rfind('/'));
         options.environment = {"LD_PRELOAD=./" + library.substr(library.rfind('/') + 1),
