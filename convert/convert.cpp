@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ struct Header {
 [[noreturn]] void write_failed(int error) {
     refuse(std::string("write error: ") + std::strerror(error != 0 ? error : EIO));
 }
+
+// Standard output's buffer: a page.
+constexpr std::size_t output_buffer_bytes = 4096;
+struct OutputBufferDelete {
+    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{output_buffer_bytes}); }
+};
 
 // The bytes written so far, where the output started: a row's place in the
 // output decides where its bytes are read to.
@@ -493,6 +501,12 @@ std::string_view taxon_name(const Options& options, const NameList& names, Taken
 }  // namespace
 
 void convert(const Options& options) {
+    // Standard output's buffer on a page of its own: the part of a row that
+    // goes through it is written from where the system copies at full
+    // speed, as is the rest of the row from the reader's buffer.
+    static const std::unique_ptr<char[], OutputBufferDelete> output_buffer(
+        static_cast<char*>(::operator new[](output_buffer_bytes, std::align_val_t{output_buffer_bytes})));
+    (void)std::setvbuf(stdout, output_buffer.get(), _IOFBF, output_buffer_bytes);
     // Where the output starts in a file that it goes on from.
     const long start = std::ftell(stdout);
     written = start > 0 ? static_cast<std::uint64_t>(start) : 0;
