@@ -35,11 +35,9 @@ struct Header {
     refuse(std::string("write error: ") + std::strerror(error != 0 ? error : EIO));
 }
 
-// Standard output's buffer: a page.
-constexpr std::size_t output_buffer_bytes = 4096;
-struct OutputBufferDelete {
-    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{output_buffer_bytes}); }
-};
+// Standard output's buffer: a page, which stays until the stream's last
+// flush, at the exit after a failure.
+alignas(4096) char output_buffer[4096];
 
 // The bytes written so far, where the output started: a row's place in the
 // output decides where its bytes are read to.
@@ -504,9 +502,7 @@ void convert(const Options& options) {
     // Standard output's buffer on a page of its own: the part of a row that
     // goes through it is written from where the system copies at full
     // speed, as is the rest of the row from the reader's buffer.
-    static const std::unique_ptr<char[], OutputBufferDelete> output_buffer(
-        static_cast<char*>(::operator new[](output_buffer_bytes, std::align_val_t{output_buffer_bytes})));
-    (void)std::setvbuf(stdout, output_buffer.get(), _IOFBF, output_buffer_bytes);
+    (void)std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
     // Where the output starts in a file that it goes on from.
     const long start = std::ftell(stdout);
     written = start > 0 ? static_cast<std::uint64_t>(start) : 0;
