@@ -2,8 +2,9 @@
 // that a names file is most likely to hold by mistake, so that a message
 // can say which one it found: the controls of ASCII and Latin-1 (by their
 // Unicode aliases), the punctuation of ASCII, the rest of Latin-1 and of
-// Windows-1252, the general punctuation of U+2000 to U+206F, and a few
-// others that spreadsheets and word processors write. And the base letters
+// Windows-1252, Latin Extended-A, whose letters --mend-names spells, the
+// general punctuation of U+2000 to U+206F, and a few others that
+// spreadsheets and word processors write. And the base letters
 // of the Latin letters with marks, which --mend-names spells them in.
 #include "convert.h"
 
@@ -211,16 +212,138 @@ constexpr CharacterName character_names[] = {
     {0x00FE, "LATIN SMALL LETTER THORN"},
     {0x00FF, "LATIN SMALL LETTER Y WITH DIAERESIS"},
     // The rest of Windows-1252, which a names file not in UTF-8 is read as.
+    {0x0100, "LATIN CAPITAL LETTER A WITH MACRON"},
+    {0x0101, "LATIN SMALL LETTER A WITH MACRON"},
+    {0x0102, "LATIN CAPITAL LETTER A WITH BREVE"},
+    {0x0103, "LATIN SMALL LETTER A WITH BREVE"},
+    {0x0104, "LATIN CAPITAL LETTER A WITH OGONEK"},
+    {0x0105, "LATIN SMALL LETTER A WITH OGONEK"},
+    {0x0106, "LATIN CAPITAL LETTER C WITH ACUTE"},
+    {0x0107, "LATIN SMALL LETTER C WITH ACUTE"},
+    {0x0108, "LATIN CAPITAL LETTER C WITH CIRCUMFLEX"},
+    {0x0109, "LATIN SMALL LETTER C WITH CIRCUMFLEX"},
+    {0x010A, "LATIN CAPITAL LETTER C WITH DOT ABOVE"},
+    {0x010B, "LATIN SMALL LETTER C WITH DOT ABOVE"},
+    {0x010C, "LATIN CAPITAL LETTER C WITH CARON"},
+    {0x010D, "LATIN SMALL LETTER C WITH CARON"},
+    {0x010E, "LATIN CAPITAL LETTER D WITH CARON"},
+    {0x010F, "LATIN SMALL LETTER D WITH CARON"},
+    {0x0110, "LATIN CAPITAL LETTER D WITH STROKE"},
+    {0x0111, "LATIN SMALL LETTER D WITH STROKE"},
+    {0x0112, "LATIN CAPITAL LETTER E WITH MACRON"},
+    {0x0113, "LATIN SMALL LETTER E WITH MACRON"},
+    {0x0114, "LATIN CAPITAL LETTER E WITH BREVE"},
+    {0x0115, "LATIN SMALL LETTER E WITH BREVE"},
+    {0x0116, "LATIN CAPITAL LETTER E WITH DOT ABOVE"},
+    {0x0117, "LATIN SMALL LETTER E WITH DOT ABOVE"},
+    {0x0118, "LATIN CAPITAL LETTER E WITH OGONEK"},
+    {0x0119, "LATIN SMALL LETTER E WITH OGONEK"},
+    {0x011A, "LATIN CAPITAL LETTER E WITH CARON"},
+    {0x011B, "LATIN SMALL LETTER E WITH CARON"},
+    {0x011C, "LATIN CAPITAL LETTER G WITH CIRCUMFLEX"},
+    {0x011D, "LATIN SMALL LETTER G WITH CIRCUMFLEX"},
+    {0x011E, "LATIN CAPITAL LETTER G WITH BREVE"},
+    {0x011F, "LATIN SMALL LETTER G WITH BREVE"},
+    {0x0120, "LATIN CAPITAL LETTER G WITH DOT ABOVE"},
+    {0x0121, "LATIN SMALL LETTER G WITH DOT ABOVE"},
+    {0x0122, "LATIN CAPITAL LETTER G WITH CEDILLA"},
+    {0x0123, "LATIN SMALL LETTER G WITH CEDILLA"},
+    {0x0124, "LATIN CAPITAL LETTER H WITH CIRCUMFLEX"},
+    {0x0125, "LATIN SMALL LETTER H WITH CIRCUMFLEX"},
+    {0x0126, "LATIN CAPITAL LETTER H WITH STROKE"},
+    {0x0127, "LATIN SMALL LETTER H WITH STROKE"},
+    {0x0128, "LATIN CAPITAL LETTER I WITH TILDE"},
+    {0x0129, "LATIN SMALL LETTER I WITH TILDE"},
+    {0x012A, "LATIN CAPITAL LETTER I WITH MACRON"},
+    {0x012B, "LATIN SMALL LETTER I WITH MACRON"},
+    {0x012C, "LATIN CAPITAL LETTER I WITH BREVE"},
+    {0x012D, "LATIN SMALL LETTER I WITH BREVE"},
+    {0x012E, "LATIN CAPITAL LETTER I WITH OGONEK"},
+    {0x012F, "LATIN SMALL LETTER I WITH OGONEK"},
+    {0x0130, "LATIN CAPITAL LETTER I WITH DOT ABOVE"},
+    {0x0131, "LATIN SMALL LETTER DOTLESS I"},
+    {0x0132, "LATIN CAPITAL LIGATURE IJ"},
+    {0x0133, "LATIN SMALL LIGATURE IJ"},
+    {0x0134, "LATIN CAPITAL LETTER J WITH CIRCUMFLEX"},
+    {0x0135, "LATIN SMALL LETTER J WITH CIRCUMFLEX"},
+    {0x0136, "LATIN CAPITAL LETTER K WITH CEDILLA"},
+    {0x0137, "LATIN SMALL LETTER K WITH CEDILLA"},
+    {0x0138, "LATIN SMALL LETTER KRA"},
+    {0x0139, "LATIN CAPITAL LETTER L WITH ACUTE"},
+    {0x013A, "LATIN SMALL LETTER L WITH ACUTE"},
+    {0x013B, "LATIN CAPITAL LETTER L WITH CEDILLA"},
+    {0x013C, "LATIN SMALL LETTER L WITH CEDILLA"},
+    {0x013D, "LATIN CAPITAL LETTER L WITH CARON"},
+    {0x013E, "LATIN SMALL LETTER L WITH CARON"},
+    {0x013F, "LATIN CAPITAL LETTER L WITH MIDDLE DOT"},
+    {0x0140, "LATIN SMALL LETTER L WITH MIDDLE DOT"},
+    {0x0141, "LATIN CAPITAL LETTER L WITH STROKE"},
+    {0x0142, "LATIN SMALL LETTER L WITH STROKE"},
+    {0x0143, "LATIN CAPITAL LETTER N WITH ACUTE"},
+    {0x0144, "LATIN SMALL LETTER N WITH ACUTE"},
+    {0x0145, "LATIN CAPITAL LETTER N WITH CEDILLA"},
+    {0x0146, "LATIN SMALL LETTER N WITH CEDILLA"},
+    {0x0147, "LATIN CAPITAL LETTER N WITH CARON"},
+    {0x0148, "LATIN SMALL LETTER N WITH CARON"},
+    {0x0149, "LATIN SMALL LETTER N PRECEDED BY APOSTROPHE"},
+    {0x014A, "LATIN CAPITAL LETTER ENG"},
+    {0x014B, "LATIN SMALL LETTER ENG"},
+    {0x014C, "LATIN CAPITAL LETTER O WITH MACRON"},
+    {0x014D, "LATIN SMALL LETTER O WITH MACRON"},
+    {0x014E, "LATIN CAPITAL LETTER O WITH BREVE"},
+    {0x014F, "LATIN SMALL LETTER O WITH BREVE"},
+    {0x0150, "LATIN CAPITAL LETTER O WITH DOUBLE ACUTE"},
+    {0x0151, "LATIN SMALL LETTER O WITH DOUBLE ACUTE"},
     {0x0152, "LATIN CAPITAL LIGATURE OE"},
     {0x0153, "LATIN SMALL LIGATURE OE"},
+    {0x0154, "LATIN CAPITAL LETTER R WITH ACUTE"},
+    {0x0155, "LATIN SMALL LETTER R WITH ACUTE"},
+    {0x0156, "LATIN CAPITAL LETTER R WITH CEDILLA"},
+    {0x0157, "LATIN SMALL LETTER R WITH CEDILLA"},
+    {0x0158, "LATIN CAPITAL LETTER R WITH CARON"},
+    {0x0159, "LATIN SMALL LETTER R WITH CARON"},
+    {0x015A, "LATIN CAPITAL LETTER S WITH ACUTE"},
+    {0x015B, "LATIN SMALL LETTER S WITH ACUTE"},
+    {0x015C, "LATIN CAPITAL LETTER S WITH CIRCUMFLEX"},
+    {0x015D, "LATIN SMALL LETTER S WITH CIRCUMFLEX"},
+    {0x015E, "LATIN CAPITAL LETTER S WITH CEDILLA"},
+    {0x015F, "LATIN SMALL LETTER S WITH CEDILLA"},
     {0x0160, "LATIN CAPITAL LETTER S WITH CARON"},
     {0x0161, "LATIN SMALL LETTER S WITH CARON"},
+    {0x0162, "LATIN CAPITAL LETTER T WITH CEDILLA"},
+    {0x0163, "LATIN SMALL LETTER T WITH CEDILLA"},
+    {0x0164, "LATIN CAPITAL LETTER T WITH CARON"},
+    {0x0165, "LATIN SMALL LETTER T WITH CARON"},
+    {0x0166, "LATIN CAPITAL LETTER T WITH STROKE"},
+    {0x0167, "LATIN SMALL LETTER T WITH STROKE"},
+    {0x0168, "LATIN CAPITAL LETTER U WITH TILDE"},
+    {0x0169, "LATIN SMALL LETTER U WITH TILDE"},
+    {0x016A, "LATIN CAPITAL LETTER U WITH MACRON"},
+    {0x016B, "LATIN SMALL LETTER U WITH MACRON"},
+    {0x016C, "LATIN CAPITAL LETTER U WITH BREVE"},
+    {0x016D, "LATIN SMALL LETTER U WITH BREVE"},
+    {0x016E, "LATIN CAPITAL LETTER U WITH RING ABOVE"},
+    {0x016F, "LATIN SMALL LETTER U WITH RING ABOVE"},
+    {0x0170, "LATIN CAPITAL LETTER U WITH DOUBLE ACUTE"},
+    {0x0171, "LATIN SMALL LETTER U WITH DOUBLE ACUTE"},
+    {0x0172, "LATIN CAPITAL LETTER U WITH OGONEK"},
+    {0x0173, "LATIN SMALL LETTER U WITH OGONEK"},
+    {0x0174, "LATIN CAPITAL LETTER W WITH CIRCUMFLEX"},
+    {0x0175, "LATIN SMALL LETTER W WITH CIRCUMFLEX"},
+    {0x0176, "LATIN CAPITAL LETTER Y WITH CIRCUMFLEX"},
+    {0x0177, "LATIN SMALL LETTER Y WITH CIRCUMFLEX"},
     {0x0178, "LATIN CAPITAL LETTER Y WITH DIAERESIS"},
+    {0x0179, "LATIN CAPITAL LETTER Z WITH ACUTE"},
+    {0x017A, "LATIN SMALL LETTER Z WITH ACUTE"},
+    {0x017B, "LATIN CAPITAL LETTER Z WITH DOT ABOVE"},
+    {0x017C, "LATIN SMALL LETTER Z WITH DOT ABOVE"},
     {0x017D, "LATIN CAPITAL LETTER Z WITH CARON"},
     {0x017E, "LATIN SMALL LETTER Z WITH CARON"},
+    {0x017F, "LATIN SMALL LETTER LONG S"},
     {0x0192, "LATIN SMALL LETTER F WITH HOOK"},
     {0x02C6, "MODIFIER LETTER CIRCUMFLEX ACCENT"},
     {0x02DC, "SMALL TILDE"},
+    {0x1E9E, "LATIN CAPITAL LETTER SHARP S"},
     {0x2000, "EN QUAD"},
     {0x2001, "EM QUAD"},
     {0x2002, "EN SPACE"},
@@ -342,18 +465,18 @@ constexpr CharacterName character_names[] = {
 
 // U+00C0 to U+017F, Latin-1's letters and Latin Extended-A, as base
 // letters: "" for a letter that is not a base letter with marks (eth,
-// thorn, kra, eng), "_" for the two signs among them (x and the division
-// sign).
+// thorn, kra, eng) and for the two signs among them (the multiplication
+// sign and the division sign), which are not letters.
 // clang-format off
 constexpr const char* latin_letters[] = {
     // U+00C0
     "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
     // U+00D0
-    "", "N", "O", "O", "O", "O", "O", "_", "O", "U", "U", "U", "U", "Y", "", "ss",
+    "", "N", "O", "O", "O", "O", "O", "", "O", "U", "U", "U", "U", "Y", "", "ss",
     // U+00E0
     "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
     // U+00F0
-    "", "n", "o", "o", "o", "o", "o", "_", "o", "u", "u", "u", "u", "y", "", "y",
+    "", "n", "o", "o", "o", "o", "o", "", "o", "u", "u", "u", "u", "y", "", "y",
     // U+0100
     "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
     // U+0110
@@ -373,6 +496,8 @@ constexpr const char* latin_letters[] = {
 };
 // clang-format on
 constexpr std::uint32_t first_latin = 0xc0;
+// The capital of sharp s, which Latin Extended Additional holds.
+constexpr std::uint32_t capital_sharp_s = 0x1e9e;
 constexpr std::uint32_t past_latin = first_latin + sizeof latin_letters / sizeof latin_letters[0];
 static_assert(past_latin == 0x180, "a base letter for each of U+00C0 to U+017F");
 
@@ -386,6 +511,9 @@ const char* character_name(std::uint32_t code) {
 }
 
 const char* latin_base(std::uint32_t code) {
+    if (code == capital_sharp_s) {
+        return "SS";
+    }
     return code >= first_latin && code < past_latin && *latin_letters[code - first_latin] != '\0'
                ? latin_letters[code - first_latin]
                : nullptr;

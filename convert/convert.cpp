@@ -454,6 +454,21 @@ void check_script_labels(const Options& options, const NameList& names) {
     }
 }
 
+// A names file of fewer lines than taxa: the taxa after its last line keep
+// their labels, which is said in one line, as a row forgotten in the file
+// would be missed otherwise.
+void tell_kept(const Options& options, const Header& header, const NameList& names, const std::string& first,
+               const std::string& last) {
+    const auto kept = static_cast<std::uint64_t>(header.taxa) - names.size();
+    (void)std::fprintf(stderr, "sitepatterns-convert: %s has %zu %s for the %lld taxa: %s\n",
+                       shown_path(options.names_path).c_str(), names.size(),
+                       names.size() == 1 ? "name" : "names", static_cast<long long>(header.taxa),
+                       (kept == 1 ? "1 keeps its label, " + shown_name(first)
+                                  : std::to_string(kept) + " keep their labels, " + shown_name(first) +
+                                        " to " + shown_name(last))
+                           .c_str());
+}
+
 // The map, where one is asked for, made before anything is read. A closed
 // standard stream is told first: the map, or a file opened for reading,
 // would take its place, and what goes to it would go there.
@@ -525,14 +540,24 @@ void convert(const Options& options) {
     TakenNames taken(strict);  // the labels that taxa keep
     write_header(options.format, header,
                  static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1));
+    // The labels that the taxa without a line of the names file keep: the
+    // first and the last, which are said.
+    std::string first_kept;
+    std::string last_kept;
     for (int row = 0; row < header.taxa; ++row) {
         Taxon taxon{row, in.where(), ""};
         taxon.label = read_label(in, header, row);
+        if (!options.names_path.empty() && static_cast<std::size_t>(row) >= names.size()) {
+            (first_kept.empty() ? first_kept : last_kept) = taxon.label;
+        }
         write_name(options.format, taxon_name(options, names, taken, taxon, map));
         copy_row(in, options, header, taxon);
         write_out(line_end);
     }
     read_end(in, header);
+    if (!first_kept.empty()) {
+        tell_kept(options, header, names, first_kept, last_kept);
+    }
     write_end(options.format);
     if (file != stdin) {
         (void)std::fclose(file);

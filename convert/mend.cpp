@@ -1,10 +1,12 @@
 // Names mended on request (--mend-names), by rules that a user can apply
-// to a tree by hand as well: a name that is a name already stays as it is;
-// otherwise the spreadsheet's double quotes around it go, the Latin
-// letters with marks become their base letters, white space and every
-// other character but a letter become _, and runs of _ become one, with
-// none at either end. A letter that no rule maps is never dropped: it
-// refuses the name.
+// to a tree by hand as well, and that the manual page states as they are
+// here: a name that is a name already stays as it is; otherwise the
+// spreadsheet's double quotes around it go, the Latin letters with marks
+// become their base letters, the hybrid sign becomes x, every character
+// that a name cannot hold and no rule spells becomes _, and runs of _
+// become one, with none at either end. A character that no rule maps is
+// never dropped: it refuses the name, and so does a name with no letter or
+// digit.
 #include "convert.h"
 
 #include <algorithm>
@@ -17,12 +19,17 @@
 
 namespace {
 
-// White space, controls, and the punctuation and signs of Latin-1 and of
-// General Punctuation: characters that are not letters, each of which
-// becomes _.
+// The multiplication sign, which botanical names write for a hybrid, and
+// write as x where it cannot stand.
+constexpr std::uint32_t hybrid_sign = 0xd7;
+
+// White space, controls, and the punctuation and signs of ASCII, Latin-1
+// and General Punctuation: characters that are not letters, each of which
+// becomes _ (the characters of names, - and . among them, stay as they are
+// before this is asked).
 bool becomes_underscore(std::uint32_t code) {
     const bool latin_1_letter = code == 0xaa || code == 0xb5 || code == 0xba;  // ª µ º
-    return (code < 0xc0 && !latin_1_letter) || code == 0xd7 || code == 0xf7 || code == 0x1680 ||
+    return (code < 0xc0 && !latin_1_letter) || code == 0xf7 || code == 0x1680 ||
            (code >= 0x2000 && code < 0x2070) || code == 0x2212 || code == 0x3000 || code == 0xfeff;
 }
 
@@ -46,35 +53,49 @@ std::string spreadsheet_cell(std::string_view line) {
 namespace {
 
 // The text spelled in the characters of names, and the characters that no
-// rule maps (the first few, each once).
+// rule maps: the first three, each once, and how many others.
 struct Spelling {
     std::string text;
     std::vector<std::string> unmapped;
+    std::size_t others = 0;
 };
+
+void not_mapped(Spelling& spelling, std::uint32_t code) {
+    const std::string what = described(code);
+    if (std::find(spelling.unmapped.begin(), spelling.unmapped.end(), what) != spelling.unmapped.end()) {
+        return;
+    }
+    if (spelling.unmapped.size() < 3) {
+        spelling.unmapped.push_back(what);
+    } else {
+        ++spelling.others;
+    }
+}
 
 Spelling spelled(const std::string& text) {
     Spelling spelling;
-    bool after_letter = false;
+    bool after_letter = false;  // a Latin letter just before, whose marks go
     for (std::size_t at = 0; at < text.size();) {
         // A names file is UTF-8 by now; anything else would be refused.
         const std::uint32_t code = decode_utf8(text, at).value_or(0xfffd);
         const char* const base = latin_base(code);
+        bool letter = false;
         if (is_name_character(code)) {
             spelling.text += static_cast<char>(code);
+            letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
         } else if (is_combining_mark(code) && after_letter) {
             continue;  // a mark of the letter before, as in a decomposed e with its acute
         } else if (base != nullptr) {
             spelling.text += base;
-        } else if (becomes_underscore(code) || is_combining_mark(code)) {
+            letter = true;
+        } else if (code == hybrid_sign) {
+            spelling.text += 'x';
+        } else if (becomes_underscore(code)) {
             spelling.text += '_';
-        } else if (const std::string what = described(code);
-                   spelling.unmapped.size() < 3 &&
-                   std::find(spelling.unmapped.begin(), spelling.unmapped.end(), what) ==
-                       spelling.unmapped.end()) {
-            spelling.unmapped.push_back(what);
+        } else {
+            not_mapped(spelling, code);  // a combining mark that follows no letter among them
         }
-        const bool ascii_letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
-        after_letter = ascii_letter || (base != nullptr && *base != '_');
+        after_letter = letter;
     }
     return spelling;
 }
@@ -93,18 +114,31 @@ std::string squeezed(const std::string& text) {
     return out;
 }
 
+bool has_letter_or_digit(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
 }  // namespace
 
 std::optional<std::string> mended_name(std::string_view name, std::string& problem) {
-    const Spelling spelling = spelled(spreadsheet_cell(name));
+    if (name_problem(name).empty()) {
+        return std::string(name);  // a name already, as it is
+    }
+    Spelling spelling = spelled(spreadsheet_cell(name));
     if (!spelling.unmapped.empty()) {
-        problem = "holds " + listed(spelling.unmapped) +
-                  (spelling.unmapped.size() == 1 ? ", a letter" : ", letters") +
-                  " that --mend-names cannot spell in A-Z";
+        const char* what = spelling.unmapped.size() == 1 ? ", a character" : ", characters";
+        if (spelling.others > 0) {
+            spelling.unmapped.push_back(std::to_string(spelling.others) +
+                                        (spelling.others == 1 ? " other character" : " other characters"));
+            what = "";
+        }
+        problem = "holds " + listed(spelling.unmapped) + what + " that --mend-names cannot spell in A-Z";
         return std::nullopt;
     }
     std::string name_made = squeezed(spelling.text);
-    if (name_made.empty()) {
+    if (!has_letter_or_digit(name_made)) {
         problem = "has no letter or digit to make a name of";
         return std::nullopt;
     }

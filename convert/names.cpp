@@ -88,15 +88,9 @@ std::string shown(std::string_view text) {
 }
 
 std::string shown_name(std::string_view text) {
-    constexpr std::size_t most_characters = 80;
-    std::size_t at = 0;
-    for (std::size_t characters = 0; at < text.size() && characters < most_characters; ++characters) {
-        (void)decode_utf8(text, at);
-    }
-    if (at == text.size()) {
-        return shown(text);
-    }
-    return shown(text.substr(0, at)) + "... (" + std::to_string(text.size() - at) + " more bytes)";
+    std::string out(shown_name_bytes, '\0');
+    out.resize(show_name(text.data(), text.size(), out.data()));
+    return out;
 }
 
 std::string name_problem(std::string_view name) {
@@ -147,9 +141,11 @@ std::string clash_told(std::string_view name, std::string_view other, const std:
         return "begins with the same " + std::to_string(strict_name_bytes) + " bytes as " +
                shown_name(other) + " on " + where + ", all of a name that strict PHYLIP keeps";
     }
-    return name == other ? "is on " + where + " too"
-                         : "differs from " + shown_name(other) + " on " + where +
-                               " only in letter case, which NEXUS readers do not tell apart";
+    return name == other
+               ? "is on " + where + " too"
+               : "differs from " + shown_name(other) + " on " + where +
+                     " only in letter case, which NEXUS readers do not tell apart (refused in every "
+                     "format, so that one names file serves them all)";
 }
 
 std::string TakenNames::clash(const std::string& name) const {

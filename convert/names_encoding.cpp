@@ -73,10 +73,15 @@ std::string names_text(std::string bytes, const std::string& path) {
     if (view.rfind("\xff\xfe", 0) == 0 || view.rfind("\xfe\xff", 0) == 0) {
         return from_utf16(view.substr(2), view[0] == '\xfe', path);
     }
+    const std::string file = "the names file " + shown_path(path);
     if (view.rfind("\xef\xbb\xbf", 0) == 0) {
+        if (view.rfind("\xef\xbb\xbf\xff\xfe", 0) == 0 || view.rfind("\xef\xbb\xbf\xfe\xff", 0) == 0) {
+            throw Failure{exit_runtime_failure,
+                          {file + " begins with the byte-order mark of UTF-8 and then that of UTF-16",
+                           "save it as UTF-8, or as UTF-16, and give it again"}};
+        }
         bytes.erase(0, 3);
     }
-    const std::string file = "the names file " + shown_path(path);
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
         throw Failure{exit_runtime_failure,
                       {file + " holds NUL bytes, the first at " + place(bytes, nul) +

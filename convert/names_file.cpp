@@ -5,6 +5,7 @@
 #include "convert.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -42,14 +43,28 @@ public:
             scanned_ = 2;
         }
         for (; scanned_ + unit_ <= text.size() && ends_ < most_; scanned_ += unit_) {
-            const std::size_t low = scanned_ + (unit_ == 2 && big_endian_ ? 1 : 0);
-            const bool high_zero = unit_ == 1 || text[scanned_ + (big_endian_ ? 0 : 1)] == '\0';
-            ends_ += text[low] == '\n' && high_zero ? 1u : 0u;
+            ends_ += unit(text, scanned_) == '\n' ? 1u : 0u;
         }
-        return ends_ == most_ && scanned_ < text.size();
+        if (ends_ < most_) {
+            return false;
+        }
+        // After the last line, an empty line is the file's end: a line end
+        // alone, LF or CR LF, is not a line more.
+        const std::size_t rest = (text.size() - scanned_) / unit_;
+        const int first = rest > 0 ? unit(text, scanned_) : -1;
+        const int second = rest > 1 ? unit(text, scanned_ + unit_) : -1;
+        const bool line_end_alone = rest == 0 || (rest == 1 && (first == '\n' || first == '\r')) ||
+                                    (rest == 2 && first == '\r' && second == '\n');
+        return !line_end_alone;
     }
 
 private:
+    // The code unit at `at`, a byte or the two of UTF-16.
+    int unit(const std::string& text, std::size_t at) const {
+        const auto low = static_cast<unsigned char>(text[at + (unit_ == 2 && big_endian_ ? 1 : 0)]);
+        const bool high_zero = unit_ == 1 || text[at + (big_endian_ ? 0 : 1)] == '\0';
+        return high_zero ? low : 0x100;
+    }
     std::size_t most_;
     std::size_t ends_ = 0;
     std::size_t scanned_ = 0;
@@ -93,10 +108,23 @@ std::string read_whole(const std::string& path, std::size_t most) {
     return text;
 }
 
-// What is told once after the lines that a names file is refused for.
-struct Hints {
-    bool characters = false;  // a character is what refuses a line
-    bool columns = false;     // a tab, between a spreadsheet's columns
+// The kinds of line that a names file is refused for, each told with what
+// to do, once, after the lines.
+enum Hint { blank, columns, characters, unspellable, no_letter, clash, cut_clash, hint_kinds };
+using Hints = std::array<bool, hint_kinds>;
+
+constexpr std::array<const char*, hint_kinds> hint_texts = {
+    "each line names the taxon of its place: remove the blank lines (a taxon after the last line keeps its "
+    "label)",
+    "a names file holds one column, the names, one a line: save the column of names alone, and the other "
+    "columns, if they are wanted, in a file of their own",
+    "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, the characters that every "
+    "reader of the output keeps as they are; --mend-names makes names of such lines",
+    "write those characters in A-Z in the names file: --mend-names spells only the characters that its rules "
+    "map (MENDING in man sitepatterns-convert)",
+    "give each such line a name that holds a letter or a digit",
+    "give one of the two lines another name",
+    "strict PHYLIP keeps the first 10 bytes of a name: make those differ, or convert to another format",
 };
 
 // Why a line of a names file cannot be a name, or "" when it can; with
@@ -106,10 +134,11 @@ struct Hints {
 std::string line_problem(std::string_view given, bool mend, std::optional<std::string>& mended,
                          Hints& hints) {
     if (given.empty()) {
+        hints[blank] = true;
         return "a blank line, where a name should be";
     }
     if (given.find('\t') != std::string_view::npos) {
-        hints.columns = true;
+        hints[columns] = true;
         return shown_name(given) + " holds a tab, as a line of a spreadsheet of columns does";
     }
     const std::string bad = name_problem(given);
@@ -117,11 +146,14 @@ std::string line_problem(std::string_view given, bool mend, std::optional<std::s
         return "";
     }
     if (!mend) {
-        hints.characters = true;
+        hints[characters] = true;
         return shown_name(given) + " " + bad;
     }
     std::string why;
     mended = mended_name(given, why);
+    if (!mended) {
+        hints[why.rfind("holds", 0) == 0 ? unspellable : no_letter] = true;
+    }
     return mended ? "" : shown_name(given) + " " + why;
 }
 
@@ -209,6 +241,7 @@ std::vector<std::uint32_t> sorted_clashing(const NameList& names, std::vector<st
 std::vector<std::string> told_problems(const NameList& names, const std::vector<std::uint32_t>& verdicts,
                                        const std::string& path, bool mend) {
     std::vector<std::string> told;
+    Hints hints{};
     std::size_t problems = 0;
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         if (verdicts[i] == 0 || ++problems > reported_lines) {
@@ -217,21 +250,32 @@ std::vector<std::string> told_problems(const NameList& names, const std::vector<
         std::string problem;
         if (verdicts[i] == 1) {
             std::optional<std::string> mended;
-            Hints ignored;
-            problem = line_problem(names.given(i), mend, mended, ignored);
+            problem = line_problem(names.given(i), mend, mended, hints);
         } else {
             const std::size_t other = verdicts[i] - 2;
             const std::string_view given = names.given(i);
             const std::string_view name = names.name(i);
-            problem = shown_name(given) + (name == given ? " " : ", mended to " + shown_name(name) + ", ") +
-                      clash_told(name, names.name(other), "line " + std::to_string(other + 1),
-                                 !folded_equal(name, names.name(other)));
+            const bool cut = !folded_equal(name, names.name(other));
+            hints[cut ? cut_clash : clash] = true;
+            // The other line as it was written, where mending made the name
+            // of it, so that the user sees why the two are one.
+            const std::string_view other_given = names.given(other);
+            problem =
+                shown_name(given) + (name == given ? " " : ", mended to " + shown_name(name) + ", ") +
+                clash_told(name, names.name(other), "line " + std::to_string(other + 1), cut) +
+                (other_given == names.name(other) ? "" : ", which is " + shown_name(other_given) + " mended");
         }
         told.push_back(shown_path(path) + " line " + std::to_string(i + 1) + ": " + problem);
     }
     if (problems > reported_lines) {
-        told.push_back(shown_path(path) + ": " + std::to_string(problems - reported_lines) +
-                       " more lines that cannot be names");
+        const std::size_t more = problems - reported_lines;
+        told.push_back(shown_path(path) + ": " + std::to_string(more) +
+                       (more == 1 ? " more line that cannot be a name" : " more lines that cannot be names"));
+    }
+    for (std::size_t kind = 0; kind < hint_kinds; ++kind) {
+        if (hints[kind]) {
+            told.push_back(hint_texts[kind]);
+        }
     }
     return told;
 }
@@ -241,10 +285,22 @@ std::vector<std::string> told_problems(const NameList& names, const std::vector<
 NameList read_names(const std::string& path, bool strict, bool mend, std::size_t most) {
     NameList names;
     names.text_ = names_text(read_whole(path, most), path);
-    const std::string_view text = names.text_;
-    if (text.find('\r') != std::string::npos && text.find('\n') == std::string::npos) {
-        refuse("the names file " + shown_path(path) +
-               " has CR line ends alone, as on classic Mac OS: save it with LF or CR LF line ends");
+    std::string_view text = names.text_;
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+        if (cr + 1 == text.size() || text[cr + 1] != '\n') {
+            const auto line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + cr, '\n')) + 1;
+            refuse("the names file " + shown_path(path) +
+                   " has CR line ends alone, as on classic Mac OS, the first on line " +
+                   std::to_string(line) + ": save it with LF or CR LF line ends");
+        }
+    }
+    // An empty line after the last line end is the file's end, as editors
+    // and spreadsheets leave one.
+    for (const std::string_view end : {"\r\n\r\n", "\n\r\n", "\n\n"}) {
+        if (text.size() >= end.size() && text.substr(text.size() - end.size()) == end) {
+            text.remove_suffix(end.size() - (end[0] == '\r' ? 2 : 1));
+            break;
+        }
     }
     // The lines, each without its LF or CR LF, each checked as a name or
     // mended into one: verdict 0 for a good line, 1 for one refused by
@@ -253,14 +309,14 @@ NameList read_names(const std::string& path, bool strict, bool mend, std::size_t
     const auto line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     names.lines_.reserve(line_ends + 1);
     verdicts.reserve(line_ends + 1);
-    Hints hints;
+    Hints ignored{};
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = text.find('\n', begin);
         const std::size_t next = end == std::string::npos ? text.size() : end + 1;
         end = end == std::string::npos ? text.size() : end;
         end -= end > begin && text[end - 1] == '\r' ? 1u : 0u;
         std::optional<std::string> mended;
-        const bool refused = !line_problem(text.substr(begin, end - begin), mend, mended, hints).empty();
+        const bool refused = !line_problem(text.substr(begin, end - begin), mend, mended, ignored).empty();
         if (mended) {
             names.mended_lines_.push_back({static_cast<std::uint32_t>(names.lines_.size()),
                                            static_cast<std::uint32_t>(names.mended_.size()),
@@ -278,17 +334,6 @@ NameList read_names(const std::string& path, bool strict, bool mend, std::size_t
     std::vector<std::string> told = told_problems(names, verdicts, path, mend);
     if (told.empty()) {
         return names;
-    }
-    if (hints.columns) {
-        told.push_back(
-            "a names file holds one column, the names, one a line: save the column of names "
-            "alone, and the other columns, if they are wanted, in a file of their own");
-    }
-    if (hints.characters) {
-        told.push_back(
-            "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, the "
-            "characters that every reader of the output keeps as they are; --mend-names makes names of "
-            "such lines");
     }
     throw Failure{exit_runtime_failure, told};
 }

@@ -84,32 +84,23 @@ int finish_output(bool written) {
     return exit_runtime_failure;
 }
 
-// The argument as a message shows it (show_text), in a block from malloc,
-// or nullptr when there is no memory for it.
-char* quoted(const char* text) {
-    const std::size_t size = std::strlen(text);
-    char* const shown = static_cast<char*>(std::malloc(shown_bytes(size)));
-    if (shown != nullptr) {
-        (void)show_text(text, size, shown);
-    }
-    return shown;
-}
-
 // The message for a count above the limit. When the argument is not the
-// count itself (it wrapped, or carried other text), it quotes the argument.
+// count itself (it wrapped, or carried other text), it quotes the argument,
+// cut as a message cuts it, in a buffer of its own: a refusal needs no
+// memory from the heap, which may be what ran out.
 void report_too_many_taxa(const char* argument) {
     const int count = taxon_count;
     const int limit = max_taxon_count;
     char digits[16];
     (void)std::snprintf(digits, sizeof digits, "%d", count);
-    char* const shown = std::strcmp(digits, argument) == 0 ? nullptr : quoted(argument);
-    if (shown == nullptr) {
+    if (std::strcmp(digits, argument) == 0) {
         (void)std::fprintf(stderr, "sitepatterns: %d taxa is more than the limit of %d taxa\n", count, limit);
         return;
     }
+    char shown[shown_name_bytes];
+    (void)show_name(argument, std::strlen(argument), shown);
     (void)std::fprintf(stderr, "sitepatterns: %s reads as %d taxa, more than the limit of %d taxa\n", shown,
                        count, limit);
-    std::free(shown);
 }
 
 }  // namespace

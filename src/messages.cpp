@@ -102,6 +102,20 @@ std::size_t show_text(const char* text, std::size_t size, char* out) {
     return static_cast<std::size_t>(out - start);
 }
 
+std::size_t show_name(const char* text, std::size_t size, char* out) {
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < size && characters < shown_characters; ++characters) {
+        (void)decode_utf8(text, size, at);
+    }
+    std::size_t length = show_text(text, at, out);
+    if (at < size) {
+        const int more = std::snprintf(out + length, shown_name_bytes - length, "... (%llu more bytes)",
+                                       static_cast<unsigned long long>(size - at));
+        length += more > 0 ? static_cast<std::size_t>(more) : 0;
+    }
+    return length;
+}
+
 int close_output(int error) {
     if (std::fflush(stdout) != 0 && error == 0) {
         error = errno != 0 ? errno : EIO;

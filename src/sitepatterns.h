@@ -85,6 +85,16 @@ std::size_t encode_utf8(std::uint32_t code, char* out);
 std::size_t show_text(const char* text, std::size_t size, char* out);
 constexpr std::size_t shown_bytes(std::size_t size) { return 6 * size + 3; }
 
+// A name or an argument as a message shows it: as show_text has it, cut
+// after its first 80 characters with how many bytes are left out
+// ("aaa..." (16777136 more bytes)), so that a message stays readable and
+// fits a buffer of a fixed size, which needs no memory from the heap.
+// Writes at most shown_name_bytes bytes, the last a NUL, and returns the
+// length without it.
+inline constexpr std::size_t shown_characters = 80;
+inline constexpr std::size_t shown_name_bytes = shown_bytes(4 * shown_characters) + 40;
+std::size_t show_name(const char* text, std::size_t size, char* out);
+
 // Flushes and closes standard output. Returns error when it is not 0 (a
 // write that failed before), else the errno of the first of the two that
 // fails, else 0.

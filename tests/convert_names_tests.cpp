@@ -50,6 +50,11 @@ TEST(ConvertNames, ARefusedCharacterIsNamedByItsCodePoint) {
         {"`", "holds U+0060 GRAVE ACCENT"},
         {"{", "holds U+007B LEFT CURLY BRACKET"},
         {"M\u00fcller", "holds U+00FC LATIN SMALL LETTER U WITH DIAERESIS"},
+        // Latin Extended-A, whose letters mending spells, by name too.
+        {"\u0141ukasz", "holds U+0141 LATIN CAPITAL LETTER L WITH STROKE"},
+        {"\u0100\u017f",
+         "holds U+0100 LATIN CAPITAL LETTER A WITH MACRON and U+017F LATIN SMALL LETTER LONG S"},
+        {"STRA\u1e9eE", "holds U+1E9E LATIN CAPITAL LETTER SHARP S"},
         {"Pan\u2013paniscus", "holds U+2013 EN DASH"},
         {"\u4e2d", "holds U+4E2D"},         // a letter, but one that IQ-TREE renames
         {"a\U0001f600", "holds U+1F600"},   // four bytes of UTF-8
@@ -105,51 +110,165 @@ TEST(ConvertNames, LetterCaseIsFoldedForASCIIAlone) {
     EXPECT_EQ(folded("\u00c9"), "\u00c9");
 }
 
-// --mend-names: each rule at work, the ends of the ranges it maps, and
-// the names it refuses rather than drop a letter.
-TEST(ConvertNames, MendingSpellsANameInTheCharactersOfNames) {
-    struct Case {
-        std::string given;
-        std::string mended;  // "" where the name is refused
+// --mend-names, rule by rule as the manual page's MENDING states them:
+// each row a line and the name it becomes, or why it is refused, written
+// out; both ends of every range that a rule names, and the characters
+// beside them.
+struct Mending {
+    std::string given;
+    std::string mended;   // "" where the line is refused
+    std::string problem;  // why, then
+};
+
+void expect_mended(const std::vector<Mending>& rows) {
+    for (const Mending& row : rows) {
         std::string problem;
-    };
-    const Case cases[] = {
-        {"Homo sapiens", "Homo_sapiens", ""},
+        const std::optional<std::string> mended = mended_name(row.given, problem);
+        EXPECT_EQ(mended.value_or(""), row.mended) << shown(row.given);
+        EXPECT_EQ(problem, row.problem) << shown(row.given);
+    }
+}
+
+const std::string cannot = " that --mend-names cannot spell in A-Z";
+
+// A line that is a name already is written exactly as it is.
+TEST(Mending, ANameStaysAsItIs) {
+    expect_mended({{"Homo_sapiens", "Homo_sapiens", ""},
+                   {"Pan-paniscus.1", "Pan-paniscus.1", ""},
+                   {"__x__", "__x__", ""},
+                   {"-", "-", ""}});
+}
+
+// Rule 1: a spreadsheet's quotes around a line go, and "" within is ".
+TEST(Mending, Rule1TheSpreadsheetsQuotesGo) {
+    expect_mended({{"\"Hylobates;lar\"", "Hylobates_lar", ""},
+                   {"\"say \"\"hi\"\"\"", "say_hi", ""},
+                   {"\"Pan\"paniscus", "Pan_paniscus", ""},  // not quoted as a whole
+                   {"\"x", "x", ""},
+                   {"\"Homo sapiens Linnaeus, 1758\"", "Homo_sapiens_Linnaeus_1758", ""}});
+}
+
+// Rule 2: each Latin letter with marks of U+00C0 to U+017F, and U+1E9E,
+// becomes its base letters; a combining mark (U+0300 to U+036F) right
+// after a Latin letter is dropped. The expected spellings are those of
+// Unicode's decompositions, and the letters that have none.
+TEST(Mending, Rule2LatinLettersBecomeTheirBaseLetters) {
+    expect_mended({
+        {"\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9\u00ca\u00cb\u00cc\u00cd\u00ce\u00cf",
+         "AAAAAAAECEEEEIIII", ""},
+        {"\u00d1\u00d2\u00d3\u00d4\u00d5\u00d6\u00d8\u00d9\u00da\u00db\u00dc\u00dd\u00df", "NOOOOOOUUUUYss",
+         ""},
+        {"\u00e0\u00e1\u00e2\u00e3\u00e4\u00e5\u00e6\u00e7\u00e8\u00e9\u00ea\u00eb\u00ec\u00ed\u00ee\u00ef",
+         "aaaaaaaeceeeeiiii", ""},
+        {"\u00f1\u00f2\u00f3\u00f4\u00f5\u00f6\u00f8\u00f9\u00fa\u00fb\u00fc\u00fd\u00ff", "noooooouuuuyy",
+         ""},
+        {"\u0100\u0101\u0102\u0103\u0104\u0105\u0106\u0107\u0108\u0109\u010a\u010b\u010c\u010d\u010e\u010f",
+         "AaAaAaCcCcCcCcDd", ""},
+        {"\u0110\u0111\u0112\u0113\u0114\u0115\u0116\u0117\u0118\u0119\u011a\u011b\u011c\u011d\u011e\u011f",
+         "DdEeEeEeEeEeGgGg", ""},
+        {"\u0120\u0121\u0122\u0123\u0124\u0125\u0126\u0127\u0128\u0129\u012a\u012b\u012c\u012d\u012e\u012f",
+         "GgGgHhHhIiIiIiIi", ""},
+        {"\u0130\u0131\u0132\u0133\u0134\u0135\u0136\u0137\u0139\u013a\u013b\u013c\u013d\u013e\u013f",
+         "IiIJijJjKkLlLlLlL", ""},
+        {"\u0140\u0141\u0142\u0143\u0144\u0145\u0146\u0147\u0148\u0149\u014c\u014d\u014e\u014f",
+         "lLlNnNnNnnOoOo", ""},
+        {"\u0150\u0151\u0152\u0153\u0154\u0155\u0156\u0157\u0158\u0159\u015a\u015b\u015c\u015d\u015e\u015f",
+         "OoOEoeRrRrRrSsSsSs", ""},
+        {"\u0160\u0161\u0162\u0163\u0164\u0165\u0166\u0167\u0168\u0169\u016a\u016b\u016c\u016d\u016e\u016f",
+         "SsTtTtTtUuUuUuUu", ""},
+        {"\u0170\u0171\u0172\u0173\u0174\u0175\u0176\u0177\u0178\u0179\u017a\u017b\u017c\u017d\u017e\u017f",
+         "UuUuWwYyYZzZzZzs", ""},
+        {"Stra\u1e9eE \u00df", "StraSSE_ss", ""},  // sharp s, in capitals too
         {"Sa\u00efmiri sciureus", "Saimiri_sciureus", ""},
-        {"Macaca\u00a0mulatta", "Macaca_mulatta", ""},
-        {"\"Hylobates;lar\"", "Hylobates_lar", ""},
-        {"\"say \"\"hi\"\"\"", "say_hi", ""},     // "" within the quotes is a quote
-        {"\"Pan\"paniscus", "Pan_paniscus", ""},  // not quoted as a whole
-        {"  Homo \t\u2003 sapiens\u3000", "Homo_sapiens", ""},
-        {"a\u2000b\u200ac\u202fd\u1680e", "a_b_c_d_e", ""},
+        // The marks after a letter go, the first and last of the range.
+        {"e\u0301te\u0323\u0302", "ete", ""},
+        {"e\u0300x y\u036fz", "ex_yz", ""},
+        {"\u00e9\u0301", "e", ""},  // after a letter that the rule maps
+        // The characters beside the ranges are not letters with marks.
+        {"\u00bf", "", "has no letter or digit to make a name of"},  // U+00BF becomes _
+        {"\u0180", "", "holds U+0180, a character" + cannot},
+        {"x\u02ff", "", "holds U+02FF, a character" + cannot},
+        {"x\u0370", "", "holds U+0370, a character" + cannot},
+        {"\u1e9d\u1e9f", "", "holds U+1E9D and U+1E9F, characters" + cannot},
+    });
+}
+
+// A combining mark that follows no Latin letter, and the letters of the
+// range that have no base letter, are characters that no rule maps.
+TEST(Mending, Rule2AMarkOrALetterWithoutABaseIsRefused) {
+    expect_mended({
+        {"\u0301abc", "", "holds U+0301, a character" + cannot},
+        {"1\u0301abc", "", "holds U+0301, a character" + cannot},
+        {"a \u0300b", "", "holds U+0300, a character" + cannot},
+        {"\u00d0", "", "holds U+00D0 LATIN CAPITAL LETTER ETH, a character" + cannot},
+        {"\u00f0x", "", "holds U+00F0 LATIN SMALL LETTER ETH, a character" + cannot},
+        {"\u00de\u00fe", "",
+         "holds U+00DE LATIN CAPITAL LETTER THORN and U+00FE LATIN SMALL LETTER THORN, characters" + cannot},
+        {"\u0138\u014a\u014b", "",
+         "holds U+0138 LATIN SMALL LETTER KRA, U+014A LATIN CAPITAL LETTER ENG and U+014B LATIN SMALL LETTER "
+         "ENG, characters" +
+             cannot},
+        {"\u00aa\u00b5\u00ba", "",
+         "holds U+00AA FEMININE ORDINAL INDICATOR, U+00B5 MICRO SIGN and U+00BA MASCULINE ORDINAL INDICATOR, "
+         "characters" +
+             cannot},
+        {"\u4e2d\u6587", "", "holds U+4E2D and U+6587, characters" + cannot},
+        {"\u0391\u03b2\u03b3\u03b4\u03b5", "",
+         "holds U+0391, U+03B2, U+03B3 and 2 other characters" + cannot},
+        {"5\u20ac", "", "holds U+20AC EURO SIGN, a character" + cannot},
+        {"\U0001f412 x", "", "holds U+1F412, a character" + cannot},
+        {"x\ufffe", "", "holds U+FFFE, a character" + cannot},
+        {"x\u2070", "", "holds U+2070, a character" + cannot},
+    });
+}
+
+// Rule 3: the multiplication sign, which botanical names write for a
+// hybrid, becomes x.
+TEST(Mending, Rule3TheHybridSignBecomesX) {
+    expect_mended({{"Salix \u00d7 fragilis", "Salix_x_fragilis", ""},
+                   {"\u00d7Triticosecale", "xTriticosecale", ""},
+                   {"2\u00d73", "2x3", ""}});
+}
+
+// Rule 4: every character that a name cannot hold and that is white space,
+// punctuation, a sign or a control of ASCII, Latin-1 or General
+// Punctuation becomes _; the characters of names stay.
+TEST(Mending, Rule4OtherCharactersBecomeUnderscores) {
+    expect_mended({
+        {"Homo sapiens", "Homo_sapiens", ""},
+        {"Pan-paniscus x", "Pan-paniscus_x", ""},  // - and . are characters of names
+        {"H. sapiens", "H._sapiens", ""},
+        {"a!\"#$%&'()*+,/b", "a_b", ""},  // ASCII's punctuation, from ! on
+        {"a:;<=>?@[\\]^`{|}~b", "a_b", ""},
+        {"a\x01\x1f\x7f"
+         "b",
+         "a_b", ""},                                         // ASCII's controls, the first and the last
+        {"a\u0080\u009fb", "a_b", ""},                       // Latin-1's
+        {"a\u00a0\u00a1\u00bfb", "a_b", ""},                 // its signs, from U+00A0 to U+00BF
+        {"a\u00f7b", "a_b", ""},                             // the division sign
+        {"a\u1680b", "a_b", ""},                             // Ogham's space mark
+        {"a\u2000b\u200ac\u202fd\u206fe", "a_b_c_d_e", ""},  // General Punctuation, U+2000 to U+206F
+        {"a\u2019b\u2013c\u2212d\u3000e\ufeff", "a_b_c_d_e", ""},
+        {"x\u1fff", "", "holds U+1FFF, a character" + cannot},  // beside the range
+        {"x\u2070", "", "holds U+2070, a character" + cannot},
+        {"x\u2211", "", "holds U+2211, a character" + cannot},  // beside U+2212
+        {"x\u2213", "", "holds U+2213, a character" + cannot},
+    });
+}
+
+// Rule 5: runs of _ become one, and none is kept at either end; a line of
+// no letter or digit is refused.
+TEST(Mending, Rule5RunsOfUnderscoresBecomeOne) {
+    expect_mended({
+        {"  Homo \u2003 sapiens\u3000", "Homo_sapiens", ""},
         {"Pan__x y", "Pan_x_y", ""},
-        {"\u00e9\u00f8\u00df\u00e6\u0153\u0142\u00c6\u0152\u0141", "eossaeoelAEOEL", ""},
-        {"\u00c0\u017f", "As", ""},            // the first and last of the letters mapped
-        {"e\u0301te\u0323\u0302", "ete", ""},  // marks after a letter, decomposed
-        {"\u0301x", "x", ""},                  // a mark after no letter
-        {"e\u0300x y\u036fz", "ex_yz", ""},    // the first and last of the combining marks
-        {"\u00bfQu\u00e9?", "Que", ""},        // Latin-1's signs and ASCII's
-        {"2\u00d73\u00f74", "2_3_4", ""},
-        {"a\u2019b\u2013c\u2212d\ufeff", "a_b_c_d", ""},
-        {"Homo_sapiens", "Homo_sapiens", ""},  // a name already, as it is
-        {"\u00fe", "",
-         "holds U+00FE LATIN SMALL LETTER THORN, a letter that --mend-names cannot spell in A-Z"},
-        {"\u00f0x", "",
-         "holds U+00F0 LATIN SMALL LETTER ETH, a letter that --mend-names cannot spell in A-Z"},
-        {"\u0180", "", "holds U+0180, a letter that --mend-names cannot spell in A-Z"},  // past the table
-        {"\u00aa", "",
-         "holds U+00AA FEMININE ORDINAL INDICATOR, a letter that --mend-names cannot spell in A-Z"},
-        {"\u4e2d\u6587", "", "holds U+4E2D and U+6587, letters that --mend-names cannot spell in A-Z"},
-        {"Homo \u4e2d", "", "holds U+4E2D, a letter that --mend-names cannot spell in A-Z"},
+        {"_ x", "x", ""},
         {"  \u00a0 ", "", "has no letter or digit to make a name of"},
         {"\"\"", "", "has no letter or digit to make a name of"},
-    };
-    for (const Case& c : cases) {
-        std::string problem;
-        const std::optional<std::string> mended = mended_name(c.given, problem);
-        EXPECT_EQ(mended.value_or(""), c.mended) << shown(c.given);
-        EXPECT_EQ(problem, c.problem) << shown(c.given);
-    }
+        {" -", "", "has no letter or digit to make a name of"},
+        {". .", "", "has no letter or digit to make a name of"},
+        {"\" . \"", "", "has no letter or digit to make a name of"},
+    });
 }
 
 // A names file's bytes as text: the byte-order marks, UTF-16 of either
@@ -228,6 +347,28 @@ TEST(ConvertNames, ANamesFileIsReadInTheEncodingsOfSpreadsheets) {
           "is not UTF-16 text",
           save}},
     };
+    // Each byte of Windows-1252's second half, named as it is there.
+    const std::pair<unsigned char, const char*> windows_1252[] = {
+        {0x80, "U+20AC"}, {0x81, nullptr},  {0x82, "U+201A"}, {0x83, "U+0192"}, {0x84, "U+201E"},
+        {0x85, "U+2026"}, {0x86, "U+2020"}, {0x87, "U+2021"}, {0x88, "U+02C6"}, {0x89, "U+2030"},
+        {0x8a, "U+0160"}, {0x8b, "U+2039"}, {0x8c, "U+0152"}, {0x8d, nullptr},  {0x8e, "U+017D"},
+        {0x8f, nullptr},  {0x90, nullptr},  {0x91, "U+2018"}, {0x92, "U+2019"}, {0x93, "U+201C"},
+        {0x94, "U+201D"}, {0x95, "U+2022"}, {0x96, "U+2013"}, {0x97, "U+2014"}, {0x98, "U+02DC"},
+        {0x99, "U+2122"}, {0x9a, "U+0161"}, {0x9b, "U+203A"}, {0x9c, "U+0153"}, {0x9d, nullptr},
+        {0x9e, "U+017E"}, {0x9f, "U+0178"}};
+    for (const auto& [byte, code] : windows_1252) {
+        try {
+            (void)names_text(std::string("l") + static_cast<char>(byte) + "hoesti\n", "n.txt");
+            ADD_FAILURE() << static_cast<int>(byte) << ": taken";
+        } catch (const Failure& failure) {
+            const std::string told = failure.lines.at(0);
+            const std::string wanted =
+                code == nullptr
+                    ? "which Windows-1252, the likeliest encoding of such a file, leaves undefined"
+                    : std::string("which in Windows-1252, the likeliest encoding of such a file, is ") + code;
+            EXPECT_NE(told.find(wanted), std::string::npos) << told;
+        }
+    }
     for (const Refused& r : refused) {
         try {
             (void)names_text(r.bytes, "n.txt");

@@ -83,6 +83,19 @@ const std::string characters = message +
                                "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, "
                                "the characters that every reader "
                                "of the output keeps as they are; --mend-names makes names of such lines\n";
+// What a refusal of each kind of line says to do, after the lines.
+const std::string blank_lines = message +
+                                "each line names the taxon of its place: remove the blank lines (a taxon after "
+                                "the last line keeps its label)\n";
+const std::string another_name = message + "give one of the two lines another name\n";
+const std::string first_bytes =
+    message + "strict PHYLIP keeps the first 10 bytes of a name: make those differ, or convert to another format\n";
+const std::string spell_them = message +
+                               "write those characters in A-Z in the names file: --mend-names spells only the "
+                               "characters that its rules map (MENDING in man sitepatterns-convert)\n";
+const std::string no_letter = message + "give each such line a name that holds a letter or a digit\n";
+const std::string nexus_case = ", which NEXUS readers do not tell apart (refused in every format, so that one "
+                               "names file serves them all)\n";
 
 TEST(Convert, CompleteScriptsInEveryFormat) {
     const std::string two = reference_script(2);
@@ -183,7 +196,7 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
          {"fasta", "--names", "NAMES"},
          "human\n",
          ">human\naaaa\n>Tax1\nacgt\n",
-         "",
+         message + "NAMES has 1 name for the 2 taxa: 1 keeps its label, \"Tax1\"\n",
          0},
         {"no line end after the last name",
          two,
@@ -192,13 +205,19 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
          ">human\naaaa\n>chimp\nacgt\n",
          "",
          0},
-        {"an empty names file", two, {"fasta", "--names", "NAMES"}, "", ">Tax0\naaaa\n>Tax1\nacgt\n", "", 0},
+        {"an empty names file",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "",
+         ">Tax0\naaaa\n>Tax1\nacgt\n",
+         message + "NAMES has 0 names for the 2 taxa: 2 keep their labels, \"Tax0\" to \"Tax1\"\n",
+         0},
         {"a script named before, named again",
          labelled("human", "chimp"),
          {"fasta", "--names", "NAMES"},
          "gorilla\n",
          ">gorilla\naaaa\n>chimp\nacgt\n",
-         "",
+         message + "NAMES has 1 name for the 2 taxa: 1 keeps its label, \"chimp\"\n",
          0},
         {"all patterns, named",
          two,
@@ -759,9 +778,9 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"fasta"},
          {},
          ">Tax0\naaaa\n",
-         message +
-             "line 5: taxon 1 keeps its label \"tax0\", which differs from \"Tax0\" on line 4 only in letter "
-             "case, which NEXUS readers do not tell apart\n",
+         message + "line 5: taxon 1 keeps its label \"tax0\", which differs from \"Tax0\" on line 4 only in letter "
+                   "case" +
+             nexus_case,
          1},
         {"a script file that is not there",
          "",
@@ -812,7 +831,7 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          {"fasta", "--names", "NAMES"},
          "human\n\nchimp\n",
          "",
-         message + "NAMES line 2: a blank line, where a name should be\n",
+         message + "NAMES line 2: a blank line, where a name should be\n" + blank_lines,
          1},
         {"characters that readers change, every line told",
          reference_script(9),
@@ -883,40 +902,39 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          {"fasta", "--names", "NAMES"},
          "human\rchimp\r",
          "",
-         message + "the names file NAMES has CR line ends alone, as on classic Mac OS: save it with LF or CR "
-                   "LF line "
-                   "ends\n",
+         message + "the names file NAMES has CR line ends alone, as on classic Mac OS, the first on line 1: "
+                   "save it with LF or CR LF line ends\n",
          1},
         {"a lone CR among LF line ends",
          two,
          {"fasta", "--names", "NAMES"},
          "hu\rman\nchimp\n",
          "",
-         message + "NAMES line 1: \"hu\\u000dman\" holds U+000D CARRIAGE RETURN\n" + characters,
+         message + "the names file NAMES has CR line ends alone, as on classic Mac OS, the first on line 1: "
+                   "save it with LF or CR LF line ends\n",
          1},
         {"a name twice",
          three,
          {"fasta", "--names", "NAMES"},
          "human\nchimp\nhuman\n",
          "",
-         message + "NAMES line 3: \"human\" is on line 1 too\n",
+         message + "NAMES line 3: \"human\" is on line 1 too\n" + another_name,
          1},
         {"names equal but for letter case",
          three,
          {"nexus", "--names", "NAMES"},
          "Pan\npan\n",
          "",
-         message + "NAMES line 2: \"pan\" differs from \"Pan\" on line 1 only in letter case, which NEXUS "
-                   "readers do "
-                   "not tell apart\n",
+         message + "NAMES line 2: \"pan\" differs from \"Pan\" on line 1 only in letter case" + nexus_case +
+             another_name,
          1},
         {"names equal but for an A and a Z",
          three,
          {"nexus", "--names", "NAMES"},
          "Azz\naZZ\n",
          "",
-         message + "NAMES line 2: \"aZZ\" differs from \"Azz\" on line 1 only in letter case, which NEXUS "
-                   "readers do not tell apart\n",
+         message + "NAMES line 2: \"aZZ\" differs from \"Azz\" on line 1 only in letter case" + nexus_case +
+             another_name,
          1},
         {"a byte that ends a Windows text stream, in a name",
          two,
@@ -932,7 +950,8 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          "",
          message +
              "NAMES line 2: \"Homo_sapiens_b\" begins with the same 10 bytes as \"Homo_sapiens_a\" on line "
-             "1, all of a name that strict PHYLIP keeps\n",
+             "1, all of a name that strict PHYLIP keeps\n" +
+             first_bytes,
          1},
         {"long names, where no format cuts them",
          three,
@@ -940,7 +959,7 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          "Homo_sapiens_a\nHomo_sapiens_b\n",
          ">Homo_sapiens_a\n" + reference_row(3, 0) + "\n>Homo_sapiens_b\n" + reference_row(3, 1) +
              "\n>Tax2\n" + reference_row(3, 2) + "\n",
-         "",
+         message + "NAMES has 2 names for the 3 taxa: 1 keeps its label, \"Tax2\"\n",
          0},
         {"more names than taxa",
          two,
@@ -1097,14 +1116,17 @@ TEST(Convert, MendsNamesOnRequest) {
              reference_row(4, 0) + "\n'Pan_paniscus-x' " + reference_row(4, 1) + "\nTax2 " +
              reference_row(4, 2) + "\nTax3 " + reference_row(4, 3) + "\n;\nEND;\n",
          message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapiens\"\n" + message +
-             "NAMES line 2: \"Pan paniscus-x\" is written as \"Pan_paniscus-x\"\n",
+             "NAMES line 2: \"Pan paniscus-x\" is written as \"Pan_paniscus-x\"\n" + message +
+             "NAMES has 2 names for the 4 taxa: 2 keep their labels, \"Tax2\" to \"Tax3\"\n",
          0},
         {"names that mending makes equal",
          three,
          {"fasta", "--names", "NAMES", "--mend-names"},
          "Homo sapiens\nPan\nHomo\u00a0 sapiens\n",
          "",
-         message + "NAMES line 3: \"Homo\\u00a0 sapiens\", mended to \"Homo_sapiens\", is on line 1 too\n",
+         message + "NAMES line 3: \"Homo\\u00a0 sapiens\", mended to \"Homo_sapiens\", is on line 1 too, which is "
+                   "\"Homo sapiens\" mended\n" +
+             another_name,
          1},
         {"names that mending makes equal but for letter case",
          three,
@@ -1113,7 +1135,8 @@ TEST(Convert, MendsNamesOnRequest) {
          "",
          message +
              "NAMES line 2: \"homo sapiens\", mended to \"homo_sapiens\", differs from \"Homo_Sapiens\" on "
-             "line 1 only in letter case, which NEXUS readers do not tell apart\n",
+             "line 1 only in letter case" +
+             nexus_case + another_name,
          1},
         {"names that mending makes equal in strict PHYLIP",
          three,
@@ -1122,7 +1145,8 @@ TEST(Convert, MendsNamesOnRequest) {
          "",
          message +
              "NAMES line 2: \"Macaca_mulatto\" begins with the same 10 bytes as \"Macaca_mulatta\" on line "
-             "1, all of a name that strict PHYLIP keeps\n",
+             "1, all of a name that strict PHYLIP keeps, which is \"Macaca mulatta\" mended\n" +
+             first_bytes,
          1},
         {"letters of another script, and a name of signs alone",
          three,
@@ -1130,16 +1154,16 @@ TEST(Convert, MendsNamesOnRequest) {
          "\u4e2d\u6587\n(?)\nHomo sapiens\n",
          "",
          message +
-             "NAMES line 1: \"\\u4e2d\\u6587\" holds U+4E2D and U+6587, letters that --mend-names cannot "
+             "NAMES line 1: \"\\u4e2d\\u6587\" holds U+4E2D and U+6587, characters that --mend-names cannot "
              "spell in A-Z\n" +
-             message + "NAMES line 2: \"(?)\" has no letter or digit to make a name of\n",
+             message + "NAMES line 2: \"(?)\" has no letter or digit to make a name of\n" + spell_them + no_letter,
          1},
         {"a blank line is still one",
          three,
          {"fasta", "--names", "NAMES", "--mend-names"},
          "a\n\nb\n",
          "",
-         message + "NAMES line 2: a blank line, where a name should be\n",
+         message + "NAMES line 2: a blank line, where a name should be\n" + blank_lines,
          1},
     });
 }
@@ -1416,6 +1440,298 @@ TEST(Convert, ReadsALargeNamesFileUnderAMemoryLimit) {
         EXPECT_EQ(run.err, c.err) << c.limit;
         EXPECT_EQ(run.exit_status, 1) << c.limit;
     }
+}
+
+// Names files at their edges: line ends as files end them, and the
+// refusals that say what to do; each row a case that a fault once let
+// through.
+TEST(Convert, NamesFilesAtTheirEdges) {
+    const std::string two = reference_script(2);
+    const std::string three = reference_script(3);
+    const std::string four = reference_script(4);
+    const std::string cr_alone = " has CR line ends alone, as on classic Mac OS, the first on line ";
+    const std::string save_lf = ": save it with LF or CR LF line ends\n";
+    const std::string& clash_hint = another_name;
+    const std::string& blank_hint = blank_lines;
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i) {
+        sixteen += 'n';
+        sixteen += std::to_string(i);
+        sixteen += '\n';
+    }
+    // Exactly 20 lines that cannot be names are told, then how many more.
+    std::string twenty, twenty_told;
+    for (int i = 1; i <= 21; ++i) {
+        if (i <= 20)
+            twenty_told += message + "NAMES line " + std::to_string(i) + ": \"a b\" holds U+0020 SPACE\n";
+        twenty += "a b\n";
+    }
+    const std::string twenty_lines = twenty.substr(0, 20 * 4);
+    // An --edited script of two taxa with other labels, and one whose rows
+    // are given.
+    const auto edited = [](const std::string& first, const std::string& second) {
+        return "nstates dna;\nmxram 1300; \nxread 4 2\n" + first + " aaaa\n" + second + " acgt\n;proc/;\n";
+    };
+    std::string long_row(5000, 'a');
+    run_cases({
+        {"CR line ends between LF ones",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "human\rchimp\rgorilla\n",
+         "",
+         message + "the names file NAMES" + cr_alone + "1" + save_lf,
+         1},
+        {"CR line ends alone",
+         three,
+         {"fasta", "--names", "NAMES"},
+         "human\rchimp\r",
+         "",
+         message + "the names file NAMES" + cr_alone + "1" + save_lf,
+         1},
+        {"a CR line end after LF ones",
+         three,
+         {"fasta", "--names", "NAMES"},
+         "human\nchimp\rgorilla\n",
+         "",
+         message + "the names file NAMES" + cr_alone + "2" + save_lf,
+         1},
+        {"a blank last line",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\nchimp\n\n",
+         ">human\naaaa\n>chimp\nacgt\n",
+         "",
+         0},
+        {"a blank last line of CR LF",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\r\nchimp\r\n\r\n",
+         ">human\naaaa\n>chimp\nacgt\n",
+         "",
+         0},
+        {"16 names and a blank last line",
+         two,
+         {"fasta", "--names", "NAMES"},
+         sixteen + "\n",
+         "",
+         message + "NAMES has 16 names, more than the 2 taxa of the script\n",
+         1},
+        {"16 names and a blank last line of CR LF",
+         two,
+         {"fasta", "--names", "NAMES"},
+         crlf(sixteen) + "\r\n",
+         "",
+         message + "NAMES has 16 names, more than the 2 taxa of the script\n",
+         1},
+        {"17 names",
+         two,
+         {"fasta", "--names", "NAMES"},
+         sixteen + "n16\n",
+         "",
+         message + "NAMES has more than 16 names, and sitepatterns writes 16 taxa at the most (--edited "
+                   "takes a script "
+                   "of any size)\n",
+         1},
+        {"two blank last lines",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\nchimp\n\n\n",
+         "",
+         message + "NAMES line 3: a blank line, where a name should be\n" + blank_hint,
+         1},
+        {"a blank line between names",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "human\n\nchimp\n",
+         "",
+         message + "NAMES line 2: a blank line, where a name should be\n" + blank_hint,
+         1},
+        {"the marks of UTF-8 and of UTF-16",
+         two,
+         {"fasta", "--names", "NAMES"},
+         std::string("\xef\xbb\xbf\xff\xfeh\0", 7),
+         "",
+         message + "the names file NAMES begins with the byte-order mark of UTF-8 and then that of UTF-16\n" +
+             message + "save it as UTF-8, or as UTF-16, and give it again\n",
+         1},
+        {"a hybrid and its parent",
+         two,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "Salix \u00d7 fragilis\nSalix fragilis\n",
+         ">Salix_x_fragilis\naaaa\n>Salix_fragilis\nacgt\n",
+         message + "NAMES line 1: \"Salix \\u00d7 fragilis\" is written as \"Salix_x_fragilis\"\n" + message +
+             "NAMES line 2: \"Salix fragilis\" is written as \"Salix_fragilis\"\n",
+         0},
+        {"a name that mending made of the line before",
+         two,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "Homo sapiens\nHomo_sapiens\n",
+         "",
+         message + "NAMES line 2: \"Homo_sapiens\" is on line 1 too, which is \"Homo sapiens\" mended\n" +
+             clash_hint,
+         1},
+        {"fewer names than taxa",
+         four,
+         {"phylip-relaxed", "--names", "NAMES"},
+         "human\nchimp\n",
+         "4 64\nhuman " + reference_row(4, 0) + "\nchimp " + reference_row(4, 1) + "\nTax2 " +
+             reference_row(4, 2) + "\nTax3 " + reference_row(4, 3) + "\n",
+         message + "NAMES has 2 names for the 4 taxa: 2 keep their labels, \"Tax2\" to \"Tax3\"\n",
+         0},
+        {"one name fewer than taxa",
+         three,
+         {"phylip-relaxed", "--names", "NAMES"},
+         "human\nchimp\n",
+         "3 16\nhuman " + reference_row(3, 0) + "\nchimp " + reference_row(3, 1) + "\nTax2 " +
+             reference_row(3, 2) + "\n",
+         message + "NAMES has 2 names for the 3 taxa: 1 keeps its label, \"Tax2\"\n",
+         0},
+        {"names that differ in letter case, another between them when sorted",
+         three,
+         {"fasta", "--names", "NAMES"},
+         "Pan\nZea\npan\n",
+         "",
+         message +
+             "NAMES line 3: \"pan\" differs from \"Pan\" on line 1 only in letter case, which NEXUS readers "
+             "do not "
+             "tell apart (refused in every format, so that one names file serves them all)\n" +
+             clash_hint,
+         1},
+        {"exactly 20 lines that cannot be names",
+         two,
+         {"fasta", "--names", "NAMES", "--edited"},
+         twenty_lines,
+         "",
+         twenty_told + characters,
+         1},
+        {"21 lines that cannot be names",
+         two,
+         {"fasta", "--names", "NAMES", "--edited"},
+         twenty,
+         "",
+         twenty_told + message + "NAMES: 1 more line that cannot be a name\n" + characters,
+         1},
+        {"an overlong form of a letter in three bytes",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "\xe0\x81\x81\n",
+         "",
+         message +
+             "the names file NAMES is not UTF-8: line 1, byte 1 is 0xE0, which in Windows-1252, the "
+             "likeliest "
+             "encoding of such a file, is U+00E0 LATIN SMALL LETTER A WITH GRAVE\n" +
+             message +
+             "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\", an editor's encoding \"UTF-8\") and give it "
+             "again\n",
+         1},
+        {"the last surrogate in UTF-8",
+         two,
+         {"fasta", "--names", "NAMES"},
+         "a\xed\xbf\xbf\n",
+         "",
+         message +
+             "the names file NAMES is not UTF-8: line 1, byte 2 is 0xED, which in Windows-1252, the "
+             "likeliest "
+             "encoding of such a file, is U+00ED LATIN SMALL LETTER I WITH ACUTE\n" +
+             message +
+             "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\", an editor's encoding \"UTF-8\") and give it "
+             "again\n",
+         1},
+        {"UTF-16 that ends in a surrogate pair",
+         two,
+         {"fasta", "--names", "NAMES"},
+         std::string("\xff\xfe"
+                     "a\0\x3d\xd8\x00\xde",
+                     8),
+         "",
+         message + "NAMES line 1: \"a\\U0001f600\" holds U+1F600\n" + characters,
+         1},
+        {"an edited script with one label twice",
+         edited("x", "x"),
+         {"fasta", "--edited"},
+         {},
+         ">x\naaaa\n",
+         message + "line 5: taxon 1 keeps its label \"x\", which is on line 4 too\n",
+         1},
+        {"an edited script with two labels equal but for letter case",
+         edited("x", "X"),
+         {"fasta", "--edited"},
+         {},
+         ">x\naaaa\n",
+         message +
+             "line 5: taxon 1 keeps its label \"X\", which differs from \"x\" on line 4 only in letter case, "
+             "which NEXUS readers do not tell apart (refused in every format, so that one names file serves "
+             "them all)\n",
+         1},
+        {"a taxon line without a label",
+         "nstates dna;\nmxram 1300; \nxread 1 1\n a\n;proc/;\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 4: not a taxon line, a label, a space and a row\n",
+         1},
+        {"a NUL in an edited row",
+         std::string("nstates dna;\nmxram 1300; \nxread 4 1\nTax0 a\0gt\n;proc/;\n", 44),
+         {"fasta", "--edited"},
+         {},
+         ">Tax0\n",
+         message + "line 4: the row of taxon 0, \"Tax0\", holds \"\\u0000\" at column 2, which is not a, c, "
+                   "g or t\n",
+         1},
+        {"an edited row wrong at column 4096",
+         "nstates dna;\nmxram 1300; \nxread 5000 1\nTax0 " + long_row.substr(0, 4095) + "x" +
+             long_row.substr(4096) + "\n;proc/;\n",
+         {"fasta", "--edited"},
+         {},
+         ">Tax0\n",
+         message +
+             "line 4: the row of taxon 0, \"Tax0\", holds \"x\" at column 4096, which is not a, c, g or t\n",
+         1},
+        {"an edited row wrong at column 4097",
+         "nstates dna;\nmxram 1300; \nxread 5000 1\nTax0 " + long_row.substr(0, 4096) + "x" +
+             long_row.substr(4097) + "\n;proc/;\n",
+         {"fasta", "--edited"},
+         {},
+         ">Tax0\n",
+         message +
+             "line 4: the row of taxon 0, \"Tax0\", holds \"x\" at column 4097, which is not a, c, g or t\n",
+         1},
+        {"all the patterns of 16 taxa in FASTA",
+         "nstates dna;\nmxram 1300; \nxread 1073741824 16\n",
+         {"fasta", "--all-patterns"},
+         {},
+         "",
+         message + "the script ends after line 3, before the line of taxon 0 of 16: it was cut short\n",
+         1},
+        {"all the patterns of 16 taxa in NEXUS",
+         "nstates dna;\nmxram 1300; \nxread 1073741824 16\n",
+         {"nexus", "--all-patterns"},
+         {},
+         "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=16 NCHAR=4294967296;\nFORMAT DATATYPE=DNA;\nMATRIX\n",
+         message + "the script ends after line 3, before the line of taxon 0 of 16: it was cut short\n",
+         1},
+        {"all the patterns of 16 taxa in a script",
+         "nstates dna;\nmxram 1300; \nxread 1073741824 16\n",
+         {"script", "--all-patterns"},
+         {},
+         "",
+         message + "4 x 1073741824 columns are more than the xread line of a script holds\n",
+         1},
+        {"--names --help",
+         two,
+         {"fasta", "--names", "--help"},
+         {},
+         "",
+         message + "cannot read the names file --help: No such file or directory\n",
+         1},
+        {"a script named --help after --",
+         two,
+         {"fasta", "--", "--help"},
+         {},
+         "",
+         message + "cannot read --help: No such file or directory\n",
+         1},
+    });
 }
 
 // A names file that nobody may read. Root reads every file, so the

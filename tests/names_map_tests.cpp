@@ -66,7 +66,8 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
          {"fasta", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
          "\xef\xbb\xbfHomo sapiens\r\nSa\u00efmiri\r\n",
          message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapiens\"\n" + message +
-             "NAMES line 2: \"Sa\\u00efmiri\" is written as \"Saimiri\"\n",
+             "NAMES line 2: \"Sa\\u00efmiri\" is written as \"Saimiri\"\n" + message +
+             "NAMES has 2 names for the 3 taxa: 1 keeps its label, \"Tax2\"\n",
          0,
          header + "Tax0\tHomo sapiens\tHomo_sapiens" + eol + "Tax1\tSa\u00efmiri\tSaimiri" + eol +
              "Tax2\tTax2\tTax2" + eol},
@@ -104,13 +105,13 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
              "NAMES line 2: \"c\\u0001d\\u007f\\u0085\" is written as \"c_d\"\n",
          0,
          header + "Tax0\ta\\\\b\ta_b" + eol + "Tax1\tc\\u0001d\\u007f\\u0085\tc_d" + eol},
-        {"a label that holds a backslash and a tab",
-         "nstates dna;\nmxram 1300; \nxread 1 1\nx\\y\tz a\n;proc/;\n",
+        {"a label that holds a backslash, a tab and a CR",
+         "nstates dna;\nmxram 1300; \nxread 1 1\nx\\y\t\rz a\n;proc/;\n",
          {"fasta", "--edited", "--names", "NAMES", "--names-map", "MAP"},
          "human\n",
          "",
          0,
-         header + "x\\\\y\\tz\thuman\thuman" + eol},
+         header + "x\\\\y\\t\\rz\thuman\thuman" + eol},
         {"no names file",
          reference_script(2),
          {"fasta", "--names-map", "MAP"},
@@ -170,7 +171,6 @@ TEST(NamesMap, ReadsBackToEveryNameGiven) {
          "b\x7f",
          "a\x1f"
          "b\x7f"},
-        {"a\rb", "a\rb"},
         {"x\u0085y\u009f", "x\u0085y\u009f"},
         {"\u00c6sop Stra\u00dfe", "\u00c6sop Stra\u00dfe"},
         {"x\u2003y\u3000z", "x\u2003y\u3000z"},

@@ -172,7 +172,7 @@ def main():
                 shutil.rmtree(scratch)
                 print(f"FAIL cannot write in the scratch folder {scratch}: {error.strerror}")
                 return 1
-            commands = [[program, str(taxa)], [convert, *arguments, "--names", "names.txt"]]
+            commands = [[program, str(taxa)], [convert, *arguments] + (["--names", "names.txt"] if named else [])]
             if arguments == ["script"]:
                 commands.append([convert, "fasta"])
             out, statuses = pipeline(commands, scratch)

@@ -140,8 +140,8 @@ TEST(Run, RefusesAMissingArgument) {
 // and otherwise quoted, on one line, with the count it reads as.
 TEST(Run, RefusesMoreThanSixteenTaxa) {
     struct Case {
-        const char* arg;
-        const char* message;
+        std::string arg;
+        std::string message;
     };
     const Case cases[] = {
         {"17", "17 taxa is more than the limit of 16 taxa"},
@@ -157,6 +157,16 @@ TEST(Run, RefusesMoreThanSixteenTaxa) {
         {"17\xff\x80\n", "\"17\\xff\\x80\\u000a\" reads as 17 taxa, more than the limit of 16 taxa"},
         {"17\n\x1b[2J\"\\\xc3\xa9",
          "\"17\\u000a\\u001b[2J\\\"\\\\\\u00e9\" reads as 17 taxa, more than the limit of 16 taxa"},
+        // Cut after 80 characters, with how many bytes are left out, as the
+        // converter cuts a name.
+        {"17" + std::string(200, 'x'),
+         "\"17" + std::string(78, 'x') +
+             "\"... (122 more bytes) reads as 17 taxa, more than the limit of 16 taxa"},
+        {"17" + std::string(78, 'x'),
+         "\"17" + std::string(78, 'x') + "\" reads as 17 taxa, more than the limit of 16 taxa"},
+        {"17" + std::string(78, 'x') + "\u00e9",
+         "\"17" + std::string(78, 'x') +
+             "\"... (2 more bytes) reads as 17 taxa, more than the limit of 16 taxa"},
     };
     for (const Case& c : cases) {
         const RunResult run = run_program({c.arg});
@@ -247,15 +257,20 @@ RunOptions failing_malloc(std::uint64_t bytes) {
     return options;
 }
 
-// Without memory to quote the argument in, a refused count is named by the
-// count it reads as. The block asked for is six bytes a byte of the
-// argument, and the quotes and the NUL.
+// A refused count is quoted without memory from the heap: with every
+// allocation failing, the message shows what was typed.
 TEST(Run, RefusesMoreThanSixteenTaxaWithoutMemoryToQuote) {
     if (*fail_malloc_library == '\0') GTEST_SKIP() << no_fail_malloc;
-    const RunResult run = run_program({"+17"}, failing_malloc(6 * 3 + 3));
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "sitepatterns: 17 taxa is more than the limit of 16 taxa\n");
+    for (const std::string& arg : {std::string("+17"), std::string("17\x01") + std::string(300, 'x')}) {
+        RunOptions options = failing_malloc(0);
+        options.environment.back() = "SITEPATTERNS_FAIL_MALLOC=all";
+        const RunResult run = run_program({arg}, options);
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(" reads as 17 taxa, more than the limit of 16 taxa\n"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.rfind("sitepatterns: \"" + arg.substr(0, 2), 0), 0u) << run.err;
+    }
 }
 
 #ifdef SITEPATTERNS_SANITIZE
