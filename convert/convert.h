@@ -128,8 +128,10 @@ std::optional<std::string> mended_name(std::string_view name, std::string& probl
 std::string clash_told(std::string_view name, std::string_view other, const std::string& where, bool cut);
 
 // The names of a names file, one a line, the first for the first taxon:
-// the file's text and a few offsets a name, so that a file of millions of
-// names (for a script --edited) costs little more memory than its size.
+// the file's text and about 12 bytes a line besides (a few offsets), so
+// that a file of millions of names (for a script --edited) costs a few
+// times its size: of 16 MiB, the most that is read, 3 times in short
+// names, and 13 times at the most, in empty lines (bench/README.md).
 class NameList {
 public:
     std::size_t size() const { return lines_.size(); }
