@@ -6,7 +6,7 @@
 // general punctuation of U+2000 to U+206F, and a few others that
 // spreadsheets and word processors write. And the base letters
 // of the Latin letters with marks, which --mend-names spells them in.
-#include "convert.h"
+#include "characters.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,16 @@
 // The command line: the format, the options and the one script, the help
 // and the version, and every failure said on standard error with its exit
 // status.
+#include "command_line.h"
+
 #include "convert.h"
+#include "failure.h"
+#include "files.h"
 #include "names_map.h"
+#include "options.h"
+#include "output.h"
+#include "shared.h"
+#include "text.h"
 
 #include <cerrno>
 #include <csignal>
@@ -229,7 +237,7 @@ private:
             options_.script_path = arg;
             script_given_ = true;
         } else {
-            usage("one script at a time: " + shown_name(options_.script_path) + " and " + shown_name(arg) +
+            usage("one script at a time: " + shown_path(options_.script_path) + " and " + shown_path(arg) +
                   " are two");
         }
     }

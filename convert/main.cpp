@@ -4,7 +4,8 @@
 // arguments go on in UTF-8 (files.cpp opens files by their names in
 // UTF-16 again); standard input and output are binary there, as the
 // program reads LF and CR LF alike and writes the CR LF of Windows itself.
-#include "convert.h"
+#include "command_line.h"
+#include "shared.h"
 
 #ifdef _WIN32
 #include <cstdio>

@@ -3,7 +3,9 @@
 // of all patterns are written from. No row is ever built whole: a row of
 // long runs is handed out from four pieces of one symbol each, a row of
 // short runs from one tile of its period, both built once.
-#include "convert.h"
+#include "matrix_rows.h"
+
+#include "pieces.h"
 
 #include <array>
 #include <cstring>

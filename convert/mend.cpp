@@ -7,7 +7,12 @@
 // become one, with none at either end. A character that no rule maps is
 // never dropped: it refuses the name, and so does a name with no letter or
 // digit.
-#include "convert.h"
+#include "mend.h"
+
+#include "characters.h"
+#include "names.h"
+#include "shared.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -61,7 +66,7 @@ struct Spelling {
 };
 
 void not_mapped(Spelling& spelling, std::uint32_t code) {
-    const std::string what = described(code);
+    const std::string what = shown_code_point(code);
     if (std::find(spelling.unmapped.begin(), spelling.unmapped.end(), what) != spelling.unmapped.end()) {
         return;
     }
@@ -77,7 +82,8 @@ Spelling spelled(const std::string& text) {
     bool after_letter = false;  // a Latin letter just before, whose marks go
     for (std::size_t at = 0; at < text.size();) {
         // A names file is UTF-8 by now; anything else would be refused.
-        const std::uint32_t code = decode_utf8(text, at).value_or(0xfffd);
+        const std::int32_t decoded = decode_utf8(text.data(), text.size(), at);
+        const std::uint32_t code = decoded < 0 ? 0xfffd : static_cast<std::uint32_t>(decoded);
         const char* const base = latin_base(code);
         bool letter = false;
         if (is_name_character(code)) {
@@ -123,7 +129,7 @@ bool has_letter_or_digit(const std::string& name) {
 }  // namespace
 
 std::optional<std::string> mended_name(std::string_view name, std::string& problem) {
-    if (name_problem(name).empty()) {
+    if (!name.empty() && name_problem(name).empty()) {
         return std::string(name);  // a name already, as it is
     }
     Spelling spelling = spelled(spreadsheet_cell(name));

@@ -1,96 +1,20 @@
-// Names of taxa: which ones every reader keeps as they are, how a message
-// shows them, and the names file.
-//
-// Tried with the readers that the output is for (IQ-TREE 2.0 with its
-// trees, Biopython's AlignIO and Phylo, R's ape, EMBOSS's seqret, and a
-// Newick tree), in every format: IQ-TREE renames a name that holds any
-// character but a letter, a digit or _ - . | / (the non-ASCII letters
-// among those it renames), EMBOSS takes | and / in FASTA for a database's
-// separators, and the rest of ASCII's punctuation is syntax in Newick,
-// NEXUS or PHYLIP to one reader or another. So a name is made of the
-// ASCII letters, the digits and _ - . alone. Biopython's NEXUS reader
-// splits an unquoted name at -, which the NEXUS output quotes.
-#include "convert.h"
+// Which names every reader keeps, and the set of an output's names.
+#include "names.h"
+
+#include "shared.h"
+#include "text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
-
-namespace {
-
-// Digits in upper case, as in U+00A0 and 0xA0. (A value and a count of
-// digits swapped would show in every message that the tests compare.)
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-std::string hex(std::uint32_t value, int digits) {
-    const char* const symbols = "0123456789ABCDEF";
-    std::string text;
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        text += symbols[(value >> static_cast<unsigned>(shift)) & 0xfu];
-    }
-    return text;
-}
-
-}  // namespace
-
-std::optional<std::uint32_t> decode_utf8(std::string_view text, std::size_t& at) {
-    const std::int32_t code = decode_utf8(text.data(), text.size(), at);
-    return code < 0 ? std::nullopt : std::optional<std::uint32_t>(static_cast<std::uint32_t>(code));
-}
 
 bool is_name_character(std::uint32_t code) {
     return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') ||
            code == '_' || code == '-' || code == '.';
-}
-
-std::string described(std::uint32_t code) {
-    std::string text = "U+" + hex(code, code > 0xfffff ? 6 : code > 0xffff ? 5 : 4);
-    if (const char* name = character_name(code)) {
-        text = text + " " + name;
-    }
-    return text;
-}
-
-std::string byte_shown(unsigned char byte) { return "0x" + hex(byte, 2); }
-
-std::string listed(const std::vector<std::string>& items) {
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    }
-    return text;
-}
-
-void append_utf8(std::string& text, std::uint32_t code) {
-    char bytes[4];
-    text.append(bytes, encode_utf8(code, bytes));
-}
-
-std::string shown_path(const std::string& path) {
-    for (std::size_t at = 0; at < path.size();) {
-        const std::optional<std::uint32_t> code = decode_utf8(path, at);
-        if (!code || *code < 0x20 || (*code >= 0x7f && *code < 0xa0)) {
-            return shown(path);
-        }
-    }
-    return path;
-}
-
-void refuse(std::string message) { throw Failure{exit_runtime_failure, {std::move(message)}}; }
-
-std::string shown(std::string_view text) {
-    std::string out(shown_bytes(text.size()), '\0');
-    out.resize(show_text(text.data(), text.size(), out.data()));
-    return out;
-}
-
-std::string shown_name(std::string_view text) {
-    std::string out(shown_name_bytes, '\0');
-    out.resize(show_name(text.data(), text.size(), out.data()));
-    return out;
 }
 
 std::string name_problem(std::string_view name) {
@@ -99,19 +23,19 @@ std::string name_problem(std::string_view name) {
     std::vector<std::string> bytes;
     for (std::size_t at = 0; at < name.size();) {
         const std::size_t start = at;
-        const std::optional<std::uint32_t> code = decode_utf8(name, at);
-        if (code && is_name_character(*code)) {
+        const std::int32_t code = decode_utf8(name.data(), name.size(), at);
+        if (code >= 0 && is_name_character(static_cast<std::uint32_t>(code))) {
             continue;
         }
-        std::vector<std::string>& list = code ? characters : bytes;
-        const std::string what =
-            code ? described(*code) : byte_shown(static_cast<unsigned char>(name[start]));
+        std::vector<std::string>& list = code >= 0 ? characters : bytes;
+        const std::string what = code >= 0 ? shown_code_point(static_cast<std::uint32_t>(code))
+                                           : shown_byte(static_cast<unsigned char>(name[start]));
         if (std::find(list.begin(), list.end(), what) != list.end()) {
             continue;
         }
         if (list.size() < 3) {
             list.push_back(what);
-        } else if (code) {
+        } else if (code >= 0) {
             ++others;
         }
     }
@@ -126,16 +50,6 @@ std::string name_problem(std::string_view name) {
     return characters.empty() ? "" : "holds " + listed(characters);
 }
 
-std::string folded(std::string_view name) {
-    std::string text(name);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 std::string clash_told(std::string_view name, std::string_view other, const std::string& where, bool cut) {
     if (cut) {
         return "begins with the same " + std::to_string(strict_name_bytes) + " bytes as " +
@@ -148,18 +62,77 @@ std::string clash_told(std::string_view name, std::string_view other, const std:
                      "format, so that one names file serves them all)";
 }
 
-std::string TakenNames::clash(const std::string& name) const {
-    if (const auto found = whole_.find(folded(name)); found != whole_.end()) {
-        return clash_told(name, found->second.name, found->second.where, false);
+namespace {
+
+// FNV-1a over the folded bytes, in unsigned arithmetic, which wraps.
+std::uint64_t folded_hash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(folded(c))) * 1099511628211u;
     }
-    if (const auto found = cuts_.find(folded(name.substr(0, strict_name_bytes)));
-        strict_ && found != cuts_.end()) {
-        return clash_told(name, found->second.name, found->second.where, true);
-    }
-    return "";
+    return hash;
 }
 
-void TakenNames::take(const std::string& name, const std::string& where) {
-    whole_.emplace(folded(name), Taken{name, where});
-    cuts_.emplace(folded(name.substr(0, strict_name_bytes)), Taken{name, where});
+bool folded_equal(std::string_view first, std::string_view second) {
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [](char a, char b) { return folded(a) == folded(b); });
+}
+
+}  // namespace
+
+std::string_view NameSet::key(std::uint32_t origin, bool cut) const {
+    const std::string_view name = name_of_(origin);
+    return cut ? name.substr(0, strict_name_bytes) : name;
+}
+
+std::optional<std::uint32_t> NameSet::find(const Table& table, std::string_view name, bool cut) const {
+    if (table.slots.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t mask = table.slots.size() - 1;
+    for (std::size_t at = folded_hash(name) & mask; table.slots[at] != 0; at = (at + 1) & mask) {
+        if (folded_equal(key(table.slots[at] - 1, cut), name)) {
+            return table.slots[at] - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+void NameSet::insert(Table& table, std::uint32_t origin, bool cut) {
+    // At most half full, so that a search ends soon; twice as large, and
+    // every number placed again, when it would be more.
+    if (2 * (table.count + 1) > table.slots.size()) {
+        std::vector<std::uint32_t> old = std::move(table.slots);
+        table.slots.assign(old.empty() ? 64 : 2 * old.size(), 0);
+        table.count = 0;
+        for (const std::uint32_t slot : old) {
+            if (slot != 0) {
+                insert(table, slot - 1, cut);
+            }
+        }
+    }
+    const std::size_t mask = table.slots.size() - 1;
+    std::size_t at = folded_hash(key(origin, cut)) & mask;
+    while (table.slots[at] != 0) {
+        at = (at + 1) & mask;
+    }
+    table.slots[at] = origin + 1;
+    ++table.count;
+}
+
+std::optional<NameSet::Clash> NameSet::clash(std::string_view name) const {
+    if (const auto found = find(whole_, name, false)) {
+        return Clash{*found, false};
+    }
+    if (const auto found = find(cuts_, name.substr(0, strict_name_bytes), true); strict_ && found) {
+        return Clash{*found, true};
+    }
+    return std::nullopt;
+}
+
+void NameSet::take(std::uint32_t origin) {
+    insert(whole_, origin, false);
+    if (strict_) {
+        insert(cuts_, origin, true);
+    }
 }

@@ -2,7 +2,11 @@
 // with or without its byte-order mark, or UTF-16 of either byte order with
 // its mark. Anything else is refused in one message that says how to save
 // the file as UTF-8: the encoding of a file is never guessed.
-#include "convert.h"
+#include "names_encoding.h"
+
+#include "failure.h"
+#include "shared.h"
+#include "text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,16 +94,17 @@ std::string names_text(std::string bytes, const std::string& path) {
     }
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t start = at;
-        if (decode_utf8(bytes, at)) {
+        if (decode_utf8(bytes.data(), bytes.size(), at) >= 0) {
             continue;
         }
         const auto byte = static_cast<unsigned char>(bytes[start]);
         const std::uint32_t code = byte < 0xa0 ? windows_1252[byte - 0x80u] : byte;
         const std::string reading =
             code == 0 ? "which Windows-1252, the likeliest encoding of such a file, leaves undefined"
-                      : "which in Windows-1252, the likeliest encoding of such a file, is " + described(code);
+                      : "which in Windows-1252, the likeliest encoding of such a file, is " +
+                            shown_code_point(code);
         std::string told = file + " is not UTF-8: " + place(bytes, start);
-        told += " is " + byte_shown(byte);
+        told += " is " + shown_byte(byte);
         told += ", " + reading;
         throw Failure{exit_runtime_failure, {told, save_as_utf8}};
     }

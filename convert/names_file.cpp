@@ -1,8 +1,14 @@
-// The names file: read whole (it is small, or refused), its lines checked
-// as names or mended into them, and the names held as offsets into its
-// text, so that memory stays near the file's size. Names that clash are
-// found by sorting them, not by a map of every name.
-#include "convert.h"
+// The names file: read whole (it is small, or refused), each line checked
+// as a name or mended into one, once and in order, and the names held as
+// offsets into its text, so that memory stays a few times the file's size.
+#include "names_file.h"
+
+#include "failure.h"
+#include "files.h"
+#include "mend.h"
+#include "names_encoding.h"
+#include "shared.h"
+#include "text.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,8 +32,8 @@ constexpr std::size_t reported_lines = 20;
 constexpr std::size_t largest_names_file = 16u << 20;
 
 [[noreturn]] void refuse_more_names(const std::string& path, std::size_t most) {
-    refuse(shown_path(path) + " has more than " + std::to_string(most) +
-           " names, and sitepatterns writes 16 taxa at the most (--edited takes a script of any size)");
+    refuse(shown_path(path) + " has more than " + std::to_string(most) + " names, and sitepatterns writes " +
+           std::to_string(max_taxon_count) + " taxa at the most (--edited takes a script of any size)");
 }
 
 // Counts the lines of a names file as it is read, in UTF-8 or in UTF-16 by
@@ -110,7 +117,7 @@ std::string read_whole(const std::string& path, std::size_t most) {
 
 // The kinds of line that a names file is refused for, each told with what
 // to do, once, after the lines.
-enum Hint { blank, columns, characters, unspellable, no_letter, clash, cut_clash, hint_kinds };
+enum Hint { blank, columns, characters, unspellable, no_letter, clash_kind, cut_clash, hint_kinds };
 using Hints = std::array<bool, hint_kinds>;
 
 constexpr std::array<const char*, hint_kinds> hint_texts = {
@@ -157,23 +164,26 @@ std::string line_problem(std::string_view given, bool mend, std::optional<std::s
     return mended ? "" : shown_name(given) + " " + why;
 }
 
-// Letter case folded, for ASCII alone, as NEXUS readers compare names.
-bool folded_less(std::string_view first, std::string_view second) {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::lexicographical_compare(first.begin(), first.end(), second.begin(), second.end(),
-                                        [&](char a, char b) { return fold(a) < fold(b); });
+// The text without its CR line ends alone, which are refused, and without
+// one empty line after its last line end, which is the file's end, as
+// editors and spreadsheets leave one.
+std::string_view lines_of(std::string_view text, const std::string& path) {
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+        if (cr + 1 == text.size() || text[cr + 1] != '\n') {
+            const auto line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + cr, '\n')) + 1;
+            refuse("the names file " + shown_path(path) +
+                   " has CR line ends alone, as on classic Mac OS, the first on line " +
+                   std::to_string(line) + ": save it with LF or CR LF line ends");
+        }
+    }
+    for (const std::string_view end : {"\r\n\r\n", "\n\r\n", "\n\n"}) {
+        if (text.size() >= end.size() && text.substr(text.size() - end.size()) == end) {
+            text.remove_suffix(end.size() - (end[0] == '\r' ? 2 : 1));
+            break;
+        }
+    }
+    return text;
 }
-
-bool folded_equal(std::string_view first, std::string_view second) {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
-                      [&](char a, char b) { return fold(a) == fold(b); });
-}
-
-std::string_view cut(std::string_view name) { return name.substr(0, strict_name_bytes); }
-std::string_view whole(std::string_view name) { return name; }
-
-using Key = std::string_view (*)(std::string_view);
 
 }  // namespace
 
@@ -191,81 +201,66 @@ std::string_view NameList::name(std::size_t i) const {
     return given(i);
 }
 
-std::string NameList::clash(std::string_view label, bool strict, const std::string& file) const {
-    for (const bool cut_keys : {false, true}) {
-        if (cut_keys && !strict) {
-            break;
-        }
-        const Key key = cut_keys ? cut : whole;
-        const std::vector<std::uint32_t>& sorted = cut_keys ? by_cut_ : by_name_;
-        const auto found = std::lower_bound(sorted.begin(), sorted.end(), key(label),
-                                            [&](std::uint32_t line, std::string_view wanted) {
-                                                return folded_less(key(name(line)), wanted);
-                                            });
-        if (found != sorted.end() && folded_equal(key(name(*found)), key(label))) {
-            return clash_told(label, name(*found), file + " line " + std::to_string(*found + 1), cut_keys);
-        }
-    }
-    return "";
+NameList::NameList(bool strict) : taken_(strict, [this](std::uint32_t origin) { return name_of(origin); }) {}
+
+std::string_view NameList::name_of(std::uint32_t origin) const {
+    return origin < lines_.size() ? name(origin) : std::string_view(kept_[origin - lines_.size()]);
 }
 
-namespace {
-
-// The good lines (verdict 0) sorted by their names under key, each after
-// the first of its kind given the verdict that it clashes with that one,
-// which is on the earliest line of them: the line's index + 2.
-std::vector<std::uint32_t> sorted_clashing(const NameList& names, std::vector<std::uint32_t>& verdicts,
-                                           Key key) {
-    std::vector<std::uint32_t> sorted;
-    for (std::uint32_t i = 0; i < verdicts.size(); ++i) {
-        if (verdicts[i] == 0) {
-            sorted.push_back(i);
-        }
-    }
-    std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t first, std::uint32_t second) {
-        return folded_less(key(names.name(first)), key(names.name(second)));
-    });
-    std::size_t first = 0;
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
-        if (folded_equal(key(names.name(sorted[first])), key(names.name(sorted[i])))) {
-            verdicts[sorted[i]] = sorted[first] + 2;
-        } else {
-            first = i;
-        }
-    }
-    return sorted;
+std::uint32_t NameList::keep(std::string label) {
+    kept_.push_back(std::move(label));
+    const auto origin = static_cast<std::uint32_t>(lines_.size() + kept_.size() - 1);
+    taken_.take(origin);
+    return origin;
 }
 
-// What is told of a names file that is refused: each bad line, the first
-// 20 of them, and how many more.
-std::vector<std::string> told_problems(const NameList& names, const std::vector<std::uint32_t>& verdicts,
-                                       const std::string& path, bool mend) {
+void read_names(NameList& names, const std::string& path, bool mend, std::size_t most) {
+    names.text_ = names_text(read_whole(path, most), path);
+    const std::string_view text = lines_of(names.text_, path);
+    const auto line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    names.lines_.reserve(line_ends + 1);
     std::vector<std::string> told;
-    Hints hints{};
     std::size_t problems = 0;
-    for (std::size_t i = 0; i < verdicts.size(); ++i) {
-        if (verdicts[i] == 0 || ++problems > reported_lines) {
-            continue;
+    Hints hints{};
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', begin);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        end = end == std::string::npos ? text.size() : end;
+        end -= end > begin && text[end - 1] == '\r' ? 1u : 0u;
+        const std::size_t line = names.lines_.size();
+        const std::string_view given = text.substr(begin, end - begin);
+        std::optional<std::string> mended;
+        std::string problem = line_problem(given, mend, mended, hints);
+        if (mended && *mended != given) {
+            names.mended_lines_.push_back({static_cast<std::uint32_t>(line),
+                                           static_cast<std::uint32_t>(names.mended_.size()),
+                                           static_cast<std::uint32_t>(mended->size())});
+            names.mended_ += *mended;
         }
-        std::string problem;
-        if (verdicts[i] == 1) {
-            std::optional<std::string> mended;
-            problem = line_problem(names.given(i), mend, mended, hints);
-        } else {
-            const std::size_t other = verdicts[i] - 2;
-            const std::string_view given = names.given(i);
-            const std::string_view name = names.name(i);
-            const bool cut = !folded_equal(name, names.name(other));
-            hints[cut ? cut_clash : clash] = true;
-            // The other line as it was written, where mending made the name
-            // of it, so that the user sees why the two are one.
-            const std::string_view other_given = names.given(other);
-            problem =
-                shown_name(given) + (name == given ? " " : ", mended to " + shown_name(name) + ", ") +
-                clash_told(name, names.name(other), "line " + std::to_string(other + 1), cut) +
-                (other_given == names.name(other) ? "" : ", which is " + shown_name(other_given) + " mended");
+        names.lines_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin)});
+        const std::string_view name = names.name(line);
+        if (problem.empty()) {
+            if (const auto clash = names.taken_.clash(name)) {
+                // The other line as it was written, where mending made the
+                // name of it, so that the user sees why the two are one.
+                const std::string_view other = names.name(clash->origin);
+                const std::string_view other_given = names.given(clash->origin);
+                hints[clash->cut ? cut_clash : clash_kind] = true;
+                problem = shown_name(given) +
+                          (name == given ? " " : ", mended to " + shown_name(name) + ", ") +
+                          clash_told(name, other, "line " + std::to_string(clash->origin + 1), clash->cut) +
+                          (other_given == other ? "" : ", which is " + shown_name(other_given) + " mended");
+            } else {
+                names.taken_.take(static_cast<std::uint32_t>(line));
+            }
         }
-        told.push_back(shown_path(path) + " line " + std::to_string(i + 1) + ": " + problem);
+        if (!problem.empty() && ++problems <= reported_lines) {
+            told.push_back(shown_path(path) + " line " + std::to_string(line + 1) + ": " + problem);
+        }
+        begin = next;
+    }
+    if (told.empty()) {
+        return;
     }
     if (problems > reported_lines) {
         const std::size_t more = problems - reported_lines;
@@ -274,66 +269,8 @@ std::vector<std::string> told_problems(const NameList& names, const std::vector<
     }
     for (std::size_t kind = 0; kind < hint_kinds; ++kind) {
         if (hints[kind]) {
-            told.push_back(hint_texts[kind]);
+            told.emplace_back(hint_texts[kind]);
         }
-    }
-    return told;
-}
-
-}  // namespace
-
-NameList read_names(const std::string& path, bool strict, bool mend, std::size_t most) {
-    NameList names;
-    names.text_ = names_text(read_whole(path, most), path);
-    std::string_view text = names.text_;
-    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
-        if (cr + 1 == text.size() || text[cr + 1] != '\n') {
-            const auto line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + cr, '\n')) + 1;
-            refuse("the names file " + shown_path(path) +
-                   " has CR line ends alone, as on classic Mac OS, the first on line " +
-                   std::to_string(line) + ": save it with LF or CR LF line ends");
-        }
-    }
-    // An empty line after the last line end is the file's end, as editors
-    // and spreadsheets leave one.
-    for (const std::string_view end : {"\r\n\r\n", "\n\r\n", "\n\n"}) {
-        if (text.size() >= end.size() && text.substr(text.size() - end.size()) == end) {
-            text.remove_suffix(end.size() - (end[0] == '\r' ? 2 : 1));
-            break;
-        }
-    }
-    // The lines, each without its LF or CR LF, each checked as a name or
-    // mended into one: verdict 0 for a good line, 1 for one refused by
-    // what it holds.
-    std::vector<std::uint32_t> verdicts;
-    const auto line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    names.lines_.reserve(line_ends + 1);
-    verdicts.reserve(line_ends + 1);
-    Hints ignored{};
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = text.find('\n', begin);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        end = end == std::string::npos ? text.size() : end;
-        end -= end > begin && text[end - 1] == '\r' ? 1u : 0u;
-        std::optional<std::string> mended;
-        const bool refused = !line_problem(text.substr(begin, end - begin), mend, mended, ignored).empty();
-        if (mended) {
-            names.mended_lines_.push_back({static_cast<std::uint32_t>(names.lines_.size()),
-                                           static_cast<std::uint32_t>(names.mended_.size()),
-                                           static_cast<std::uint32_t>(mended->size())});
-            names.mended_ += *mended;
-        }
-        names.lines_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin)});
-        verdicts.push_back(refused ? 1 : 0);
-        begin = next;
-    }
-    names.by_name_ = sorted_clashing(names, verdicts, whole);
-    if (strict) {
-        names.by_cut_ = sorted_clashing(names, verdicts, cut);
-    }
-    std::vector<std::string> told = told_problems(names, verdicts, path, mend);
-    if (told.empty()) {
-        return names;
     }
     throw Failure{exit_runtime_failure, told};
 }

@@ -2,7 +2,11 @@
 // renamed over it once the output is whole.
 #include "names_map.h"
 
-#include "convert.h"
+#include "failure.h"
+#include "files.h"
+#include "output.h"
+#include "shared.h"
+#include "text.h"
 
 #include <array>
 #include <atomic>
@@ -137,10 +141,9 @@ std::string map_field(std::string_view text) {
             field += letters[letter];
         } else if (byte < 0x20 || byte == 0x7f || latin_1_control) {
             const unsigned code = latin_1_control ? static_cast<unsigned char>(text[++i]) : byte;
-            constexpr std::string_view digits = "0123456789abcdef";
             field += "\\u00";
-            field += digits[code >> 4u];
-            field += digits[code & 0xfu];
+            field += hex_digit(code >> 4u, false);
+            field += hex_digit(code, false);
         } else {
             field += text[i];
         }

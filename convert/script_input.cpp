@@ -1,5 +1,7 @@
 #include "script_input.h"
 
+#include "failure.h"
+
 #include <cerrno>
 #include <cstring>
 #include <new>

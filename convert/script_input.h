@@ -2,7 +2,7 @@
 // or standard input, counting lines for the messages.
 #pragma once
 
-#include "convert.h"
+#include "pieces.h"
 
 #include <cstdint>
 #include <cstdio>

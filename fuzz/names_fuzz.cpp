@@ -3,7 +3,12 @@
 // printable ASCII, mending makes a name or says why not, a names file's
 // bytes become UTF-8 text or are refused, and the sanitizers see nothing
 // wrong.
-#include "convert.h"
+#include "failure.h"
+#include "mend.h"
+#include "names.h"
+#include "names_encoding.h"
+#include "shared.h"
+#include "text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,19 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name_problem(text).empty() != name_characters) {
         std::abort();
     }
-    const std::string shown_text = shown(text);
-    for (const char c : shown_text) {
+    const std::string shown = shown_text(text);
+    for (const char c : shown) {
         if (c < 0x20 || c > 0x7e) {
             std::abort();
         }
     }
-    if (shown_text.size() < 2 || shown_text.front() != '"' || shown_text.back() != '"') {
+    if (shown.size() < 2 || shown.front() != '"' || shown.back() != '"') {
         std::abort();
     }
     std::string problem;
     if (const std::optional<std::string> mended = mended_name(text, problem)) {
-        if (!problem.empty() || !name_problem(*mended).empty() || mended->empty() || mended->front() == '_' ||
-            mended->back() == '_' || mended->find("__") != std::string::npos) {
+        // A name stays as it is; any other line is made a name of, without
+        // a _ at either end or two together.
+        const bool made = !name_characters || text.empty();
+        if (!problem.empty() || !name_problem(*mended).empty() || mended->empty() ||
+            (made &&
+             (mended->front() == '_' || mended->back() == '_' || mended->find("__") != std::string::npos)) ||
+            (!made && *mended != text)) {
             std::abort();
         }
     } else if (problem.empty()) {
@@ -42,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const std::string read = names_text(text, "names.txt");
         for (std::size_t at = 0; at < read.size();) {
-            if (!decode_utf8(read, at)) {
+            if (decode_utf8(read.data(), read.size(), at) < 0) {
                 std::abort();
             }
         }

@@ -1,7 +1,6 @@
-// The shared state, the argument's conversion and the matrix dimensions.
+// The shared state and the argument's conversion.
 #include "sitepatterns.h"
 
-#include <cmath>
 #include <cstdint>
 
 std::int32_t taxon_count = 0;
@@ -28,13 +27,3 @@ std::int32_t parse_count(const char* text) {
     }
     return static_cast<std::int32_t>(value);
 }
-
-std::int32_t power_of_four(std::int32_t k) {
-    const double power = std::pow(4.0, static_cast<double>(k));
-    if (power >= 2147483648.0) {
-        return INT32_MAX;
-    }
-    return static_cast<std::int32_t>(power);
-}
-
-std::int32_t site_count_for(std::int32_t taxa) { return taxa < 1 ? 0 : power_of_four(taxa - 1); }

@@ -4,7 +4,7 @@
 // whose best-fit conversion would turn fullwidth digits and other
 // look-alikes into ASCII ones. The arguments are turned into UTF-8 and
 // handed to the program's run.
-#include "sitepatterns.h"
+#include "shared.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // What sitepatterns and sitepatterns-convert do alike at their edges: how
 // a message shows text that was typed or read, and how standard output is
 // ended. C library only, as the rest of sitepatterns is.
-#include "sitepatterns.h"
+#include "shared.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -71,8 +71,11 @@ std::size_t encode_utf8(std::uint32_t code, char* out) {
     return 4;
 }
 
+char hex_digit(std::uint32_t value, bool upper) {
+    return (upper ? "0123456789ABCDEF" : "0123456789abcdef")[value & 0xfu];
+}
+
 std::size_t show_text(const char* text, std::size_t size, char* out) {
-    constexpr const char* hex = "0123456789abcdef";
     char* const start = out;
     *out++ = '"';
     for (std::size_t at = 0; at < size;) {
@@ -81,8 +84,8 @@ std::size_t show_text(const char* text, std::size_t size, char* out) {
         if (code < 0) {
             *out++ = '\\';
             *out++ = 'x';
-            *out++ = hex[byte >> 4];
-            *out++ = hex[byte & 0xfu];
+            *out++ = hex_digit(byte >> 4u, false);
+            *out++ = hex_digit(byte, false);
         } else if (code == '"' || code == '\\') {
             *out++ = '\\';
             *out++ = static_cast<char>(code);
@@ -93,7 +96,7 @@ std::size_t show_text(const char* text, std::size_t size, char* out) {
             *out++ = '\\';
             *out++ = code <= 0xffff ? 'u' : 'U';
             for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-                *out++ = hex[(static_cast<std::uint32_t>(code) >> static_cast<unsigned>(shift)) & 0xfu];
+                *out++ = hex_digit(static_cast<std::uint32_t>(code) >> static_cast<unsigned>(shift), false);
             }
         }
     }

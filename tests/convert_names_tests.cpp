@@ -1,6 +1,11 @@
 // The converter's names check alone: which names every reader keeps, how
 // a refused character is named, and how a message shows a name.
-#include "convert.h"
+#include "failure.h"
+#include "mend.h"
+#include "names.h"
+#include "names_encoding.h"
+#include "shared.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +80,7 @@ TEST(ConvertNames, ARefusedCharacterIsNamedByItsCodePoint) {
         {"Pan\u00a0l\x92hoesti", "holds U+00A0 NO-BREAK SPACE and the byte 0x92, which is not UTF-8"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(name_problem(c.name), c.problem) << shown(c.name);
+        EXPECT_EQ(name_problem(c.name), c.problem) << shown_text(c.name);
     }
 }
 
@@ -91,7 +96,7 @@ TEST(ConvertNames, AMessageShowsANameOnOneLineWithEveryCharacterVisible) {
         {"a\U0001f600", "\"a\\U0001f600\""},  {"", "\"\""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shown(c.text), c.shown);
+        EXPECT_EQ(shown_text(c.text), c.shown);
     }
 }
 
@@ -105,9 +110,13 @@ TEST(ConvertNames, APathIsShownAsItIsUnlessItHoldsAControlOrBytesThatAreNotUTF8)
 }
 
 TEST(ConvertNames, LetterCaseIsFoldedForASCIIAlone) {
-    EXPECT_EQ(folded("Homo_Sapiens-X.1"), "homo_sapiens-x.1");
-    EXPECT_EQ(folded("@AZ[`az{"), "@az[`az{");  // the ends of the alphabet, and the characters beside them
-    EXPECT_EQ(folded("\u00c9"), "\u00c9");
+    const auto fold = [](std::string text) {
+        for (char& c : text) c = folded(c);
+        return text;
+    };
+    EXPECT_EQ(fold("Homo_Sapiens-X.1"), "homo_sapiens-x.1");
+    EXPECT_EQ(fold("@AZ[`az{"), "@az[`az{");  // the ends of the alphabet, and the characters beside them
+    EXPECT_EQ(fold("\u00c9"), "\u00c9");
 }
 
 // --mend-names, rule by rule as the manual page's MENDING states them:
@@ -124,8 +133,8 @@ void expect_mended(const std::vector<Mending>& rows) {
     for (const Mending& row : rows) {
         std::string problem;
         const std::optional<std::string> mended = mended_name(row.given, problem);
-        EXPECT_EQ(mended.value_or(""), row.mended) << shown(row.given);
-        EXPECT_EQ(problem, row.problem) << shown(row.given);
+        EXPECT_EQ(mended.value_or(""), row.mended) << shown_text(row.given);
+        EXPECT_EQ(problem, row.problem) << shown_text(row.given);
     }
 }
 
@@ -279,7 +288,7 @@ TEST(ConvertNames, ANamesFileIsReadInTheEncodingsOfSpreadsheets) {
     std::string le = "\xff\xfe";
     std::string be = "\xfe\xff";
     for (std::size_t at = 0; at < text.size();) {
-        const std::uint32_t code = *decode_utf8(text, at);
+        const auto code = static_cast<std::uint32_t>(decode_utf8(text.data(), text.size(), at));
         std::vector<std::uint32_t> units = {code};
         if (code > 0xffff) {
             units = {0xd800 + ((code - 0x10000) >> 10), 0xdc00 + ((code - 0x10000) & 0x3ffu)};

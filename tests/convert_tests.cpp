@@ -4,6 +4,7 @@
 #include "reference.h"
 #include "run_program.h"
 #include "scratch.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ namespace {
 
 // The system's reason for a folder that the converter cannot read.
 const std::string folder_reason = on_windows ? "Permission denied" : "Is a directory";
-
-std::string crlf(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    }
-    return out;
-}
 
 std::string without_line(const std::string& text, int line) {
     return first_lines(text, line - 1) + text.substr(first_lines(text, line).size());
@@ -70,9 +63,7 @@ void run_cases(const std::vector<Case>& cases) {
             c.names ? scratch.write("names.txt", *c.names) : scratch.path() + "/no-names.txt";
         std::vector<std::string> command = {converter};
         for (const std::string& arg : c.args) command.push_back(replaced(arg, names, scratch.path()));
-        RunOptions options;
-        options.input = c.script;
-        const RunResult run = run_command(command, options);
+        const RunResult run = run_command(command, input_of(c.script));
         EXPECT_EQ(run.out, c.out) << c.what;
         EXPECT_EQ(run.err, replaced(c.err, names, scratch.path())) << c.what;
         EXPECT_EQ(run.exit_status, c.status) << c.what;
@@ -84,18 +75,22 @@ const std::string characters = message +
                                "the characters that every reader "
                                "of the output keeps as they are; --mend-names makes names of such lines\n";
 // What a refusal of each kind of line says to do, after the lines.
-const std::string blank_lines = message +
-                                "each line names the taxon of its place: remove the blank lines (a taxon after "
-                                "the last line keeps its label)\n";
+const std::string blank_lines =
+    message +
+    "each line names the taxon of its place: remove the blank lines (a taxon after "
+    "the last line keeps its label)\n";
 const std::string another_name = message + "give one of the two lines another name\n";
 const std::string first_bytes =
-    message + "strict PHYLIP keeps the first 10 bytes of a name: make those differ, or convert to another format\n";
-const std::string spell_them = message +
-                               "write those characters in A-Z in the names file: --mend-names spells only the "
-                               "characters that its rules map (MENDING in man sitepatterns-convert)\n";
+    message +
+    "strict PHYLIP keeps the first 10 bytes of a name: make those differ, or convert to another format\n";
+const std::string spell_them =
+    message +
+    "write those characters in A-Z in the names file: --mend-names spells only the "
+    "characters that its rules map (MENDING in man sitepatterns-convert)\n";
 const std::string no_letter = message + "give each such line a name that holds a letter or a digit\n";
-const std::string nexus_case = ", which NEXUS readers do not tell apart (refused in every format, so that one "
-                               "names file serves them all)\n";
+const std::string nexus_case =
+    ", which NEXUS readers do not tell apart (refused in every format, so that one "
+    "names file serves them all)\n";
 
 TEST(Convert, CompleteScriptsInEveryFormat) {
     const std::string two = reference_script(2);
@@ -249,30 +244,68 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
 // of short ones both take several pieces: the script again is the script, and all the patterns of
 // 10 taxa are the rows of 11 but the first. A row wrong deep inside is
 // named by its column.
-// What the converter writes, from the rows and the names, for a check of
-// every format with every option that changes it.
-std::string formatted(const std::string& format, std::size_t columns, const std::vector<std::string>& names,
-                      const std::vector<std::string>& rows) {
-    const std::string dimensions = std::to_string(names.size()) + " " + std::to_string(columns);
-    std::string text = format == "nexus"
-                           ? "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=" + std::to_string(names.size()) +
-                                 " NCHAR=" + std::to_string(columns) + ";\nFORMAT DATATYPE=DNA;\nMATRIX\n"
-                       : format == "script" ? "nstates dna;\nmxram 1300; \nxread " + std::to_string(columns) +
-                                                  " " + std::to_string(names.size()) + "\n"
-                       : format == "fasta" ? ""
-                                           : dimensions + "\n";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::string name = names[i];
-        if (format == "phylip-strict") {
-            name = (name + std::string(10, ' ')).substr(0, 10);
-        } else if (format == "fasta") {
-            name = ">" + name + "\n";
-        } else {
-            name = (format == "nexus" && name.find('-') != std::string::npos ? "'" + name + "'" : name) + " ";
+// What the converter writes of the script of 3 taxa, or of all its
+// patterns, with the labels or with names, written out format by format:
+// {0} {1} {2} stand for the rows.
+struct Written {
+    const char* format;
+    bool all;
+    bool named;
+    const char* text;
+};
+const Written written_outputs[] = {
+    {"phylip-relaxed", false, false, "3 16\nTax0 {0}\nTax1 {1}\nTax2 {2}\n"},
+    {"phylip-relaxed", false, true, "3 16\nHomo_sapiens {0}\nPan-paniscus {1}\nTax2 {2}\n"},
+    {"phylip-relaxed", true, false, "3 64\nTax0 {0}\nTax1 {1}\nTax2 {2}\n"},
+    {"phylip-relaxed", true, true, "3 64\nHomo_sapiens {0}\nPan-paniscus {1}\nTax2 {2}\n"},
+    {"phylip-strict", false, false, "3 16\nTax0      {0}\nTax1      {1}\nTax2      {2}\n"},
+    {"phylip-strict", false, true, "3 16\nHomo_sapie{0}\nPan-panisc{1}\nTax2      {2}\n"},
+    {"phylip-strict", true, false, "3 64\nTax0      {0}\nTax1      {1}\nTax2      {2}\n"},
+    {"phylip-strict", true, true, "3 64\nHomo_sapie{0}\nPan-panisc{1}\nTax2      {2}\n"},
+    {"fasta", false, false, ">Tax0\n{0}\n>Tax1\n{1}\n>Tax2\n{2}\n"},
+    {"fasta", false, true, ">Homo_sapiens\n{0}\n>Pan-paniscus\n{1}\n>Tax2\n{2}\n"},
+    {"fasta", true, false, ">Tax0\n{0}\n>Tax1\n{1}\n>Tax2\n{2}\n"},
+    {"fasta", true, true, ">Homo_sapiens\n{0}\n>Pan-paniscus\n{1}\n>Tax2\n{2}\n"},
+    {"nexus", false, false,
+     "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=3 NCHAR=16;\nFORMAT DATATYPE=DNA;\nMATRIX\nTax0 {0}\nTax1 "
+     "{1}\nTax2 {2}\n;\n"
+     "END;\n"},
+    {"nexus", false, true,
+     "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=3 NCHAR=16;\nFORMAT DATATYPE=DNA;\nMATRIX\nHomo_sapiens {0}\n"
+     "'Pan-paniscus' {1}\nTax2 {2}\n;\nEND;\n"},
+    {"nexus", true, false,
+     "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=3 NCHAR=64;\nFORMAT DATATYPE=DNA;\nMATRIX\nTax0 {0}\nTax1 "
+     "{1}\nTax2 {2}\n;\n"
+     "END;\n"},
+    {"nexus", true, true,
+     "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=3 NCHAR=64;\nFORMAT DATATYPE=DNA;\nMATRIX\nHomo_sapiens {0}\n"
+     "'Pan-paniscus' {1}\nTax2 {2}\n;\nEND;\n"},
+    {"script", false, false,
+     "nstates dna;\nmxram 1300; \nxread 16 3\nTax0 {0}\nTax1 {1}\nTax2 {2}\n;proc/;\n"},
+    {"script", false, true,
+     "nstates dna;\nmxram 1300; \nxread 16 3\nHomo_sapiens {0}\nPan-paniscus {1}\nTax2 {2}\n;proc/;\n"},
+    {"script", true, false,
+     "nstates dna;\nmxram 1300; \nxread 64 3\nTax0 {0}\nTax1 {1}\nTax2 {2}\n;proc/;\n"},
+    {"script", true, true,
+     "nstates dna;\nmxram 1300; \nxread 64 3\nHomo_sapiens {0}\nPan-paniscus {1}\nTax2 {2}\n;proc/;\n"},
+};
+
+std::string written_output(const std::string& format, bool all, bool named,
+                           const std::vector<std::string>& rows) {
+    for (const Written& w : written_outputs) {
+        if (w.format == format && w.all == all && w.named == named) {
+            std::string text = w.text;
+            for (std::size_t row = 0; row < rows.size(); ++row) {
+                std::string mark = "{";
+                mark += std::to_string(row);
+                mark += '}';
+                text.replace(text.find(mark), mark.size(), rows[row]);
+            }
+            return text;
         }
-        text += name + rows[i] + "\n";
     }
-    return text + (format == "nexus" ? ";\nEND;\n" : format == "script" ? ";proc/;\n" : "");
+    ADD_FAILURE() << "no output written out for " << format;
+    return "";
 }
 
 TEST(Convert, EveryFormatWithEveryOption) {
@@ -281,15 +314,11 @@ TEST(Convert, EveryFormatWithEveryOption) {
         const char* what;
         std::optional<std::string> file;
         std::vector<std::string> extra;
-        std::vector<std::string> names;
     };
     const Naming namings[] = {
-        {"the labels", std::nullopt, {}, {"Tax0", "Tax1", "Tax2"}},
-        {"names", "Homo_sapiens\nPan-paniscus\n", {}, {"Homo_sapiens", "Pan-paniscus", "Tax2"}},
-        {"mended names",
-         "Homo sapiens\nPan-paniscus\n",
-         {"--mend-names"},
-         {"Homo_sapiens", "Pan-paniscus", "Tax2"}},
+        {"the labels", std::nullopt, {}},
+        {"names", "Homo_sapiens\nPan-paniscus\n", {}},
+        {"mended names", "Homo sapiens\nPan-paniscus\n", {"--mend-names"}},
     };
     for (const char* format : {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"}) {
         for (const char* option : {"", "--all-patterns", "--edited"}) {
@@ -311,7 +340,7 @@ TEST(Convert, EveryFormatWithEveryOption) {
                 const RunResult run = run_command(command, input_of(three));
                 const std::string what = std::string(format) + " " + option + ", " + naming.what;
                 EXPECT_EQ(run.exit_status, 0) << what << ": " << run.err;
-                EXPECT_EQ(run.out, formatted(format, all ? 64 : 16, naming.names, rows)) << what;
+                EXPECT_EQ(run.out, written_output(format, all, naming.file.has_value(), rows)) << what;
             }
         }
     }
@@ -336,9 +365,7 @@ TEST(Convert, LargeScriptsInPieces) {
     const std::size_t row_three = wrong.find("\nTax3 ") + 6;
     const char expected = wrong[row_three + 700001];
     wrong[row_three + 700001] = expected == 'a' ? 'c' : 'a';
-    RunOptions options;
-    options.input = wrong;
-    const RunResult run = run_command({converter, "script"}, options);
+    const RunResult run = run_command({converter, "script"}, input_of(wrong));
     EXPECT_EQ(run.err, message + "line 7: the row of taxon 3, \"Tax3\", holds \"" +
                            wrong[row_three + 700001] +
                            "\" at column 700002, where the matrix of 11 taxa has \"" + expected +
@@ -361,8 +388,7 @@ TEST(Convert, ACrLfAcrossTheReadersPieces) {
             script.replace(script.find(digits), digits.size(), std::to_string(sites));
             ASSERT_EQ(script.size() + sites, edge - 1 - before) << "the CR is not where it should be";
             script += std::string(sites, 'a') + "\r\n;proc/;\r\n";
-            RunOptions options;
-            options.input = script;
+            RunOptions options = input_of(script);
             const RunResult run = run_command({converter, "fasta", "--edited"}, options);
             EXPECT_EQ(run.err, "") << edge << ", " << before;
             EXPECT_TRUE(run.out == ">Tax0\n" + std::string(sites, 'a') + "\n") << edge << ", " << before;
@@ -381,9 +407,8 @@ TEST(Convert, ACrLfAcrossTheReadersPieces) {
         }
     }
     // A CR at the very end of the input, where no LF can follow it.
-    RunOptions options;
-    options.input = "nstates dna;\nmxram 1300; \nxread 4 1\nTax0 aaa\r";
-    const RunResult run = run_command({converter, "fasta", "--edited"}, options);
+    const RunResult run = run_command({converter, "fasta", "--edited"},
+                                      input_of("nstates dna;\nmxram 1300; \nxread 4 1\nTax0 aaa\r"));
     EXPECT_EQ(run.err,
               message +
                   "line 4: the row of taxon 0, \"Tax0\", holds \"\\u000d\" at column 4, which is not "
@@ -778,8 +803,9 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"fasta"},
          {},
          ">Tax0\naaaa\n",
-         message + "line 5: taxon 1 keeps its label \"tax0\", which differs from \"Tax0\" on line 4 only in letter "
-                   "case" +
+         message +
+             "line 5: taxon 1 keeps its label \"tax0\", which differs from \"Tax0\" on line 4 only in letter "
+             "case" +
              nexus_case,
          1},
         {"a script file that is not there",
@@ -1124,8 +1150,9 @@ TEST(Convert, MendsNamesOnRequest) {
          {"fasta", "--names", "NAMES", "--mend-names"},
          "Homo sapiens\nPan\nHomo\u00a0 sapiens\n",
          "",
-         message + "NAMES line 3: \"Homo\\u00a0 sapiens\", mended to \"Homo_sapiens\", is on line 1 too, which is "
-                   "\"Homo sapiens\" mended\n" +
+         message +
+             "NAMES line 3: \"Homo\\u00a0 sapiens\", mended to \"Homo_sapiens\", is on line 1 too, which is "
+             "\"Homo sapiens\" mended\n" +
              another_name,
          1},
         {"names that mending makes equal but for letter case",
@@ -1156,7 +1183,8 @@ TEST(Convert, MendsNamesOnRequest) {
          message +
              "NAMES line 1: \"\\u4e2d\\u6587\" holds U+4E2D and U+6587, characters that --mend-names cannot "
              "spell in A-Z\n" +
-             message + "NAMES line 2: \"(?)\" has no letter or digit to make a name of\n" + spell_them + no_letter,
+             message + "NAMES line 2: \"(?)\" has no letter or digit to make a name of\n" + spell_them +
+             no_letter,
          1},
         {"a blank line is still one",
          three,
@@ -1194,7 +1222,7 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
          {"fasta", "a.run", "b.run"},
          {},
          "",
-         message + "one script at a time: \"a.run\" and \"b.run\" are two" + usage,
+         message + "one script at a time: a.run and b.run are two" + usage,
          2},
         {"an unknown option",
          two,
@@ -1372,19 +1400,12 @@ TEST(Convert, ReportsAFailedWrite) {
 // Linux build without the sanitizers; elsewhere its path is "".
 TEST(Convert, ReportsRunningOutOfMemory) {
     if (on_windows) GTEST_SKIP() << "the Windows build takes no preloaded library";
-    const std::string library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
-    if (library.empty()) {
-        GTEST_SKIP()
-            << "no malloc to make fail in this build: that needs glibc, a native build and no sanitizers";
-    }
+    if (*fail_malloc_library == '\0') GTEST_SKIP() << no_fail_malloc;
     // The reader's buffer (a piece of 128 KiB and two pages), and every
     // allocation from the start, when even the exception that would carry
     // std::bad_alloc cannot be made.
     for (const std::string& failing : {std::to_string((128u << 10) + 2 * 4096), std::string("all")}) {
-        RunOptions options;
-        options.directory = library.substr(0, library.rfind('/'));
-        options.environment = {"LD_PRELOAD=./" + library.substr(library.rfind('/') + 1),
-                               "SITEPATTERNS_FAIL_MALLOC=" + failing};
+        RunOptions options = failing_malloc(failing);
         options.input = reference_script(2);
         const RunResult run = run_command({converter, "fasta"}, options);
         EXPECT_EQ(run.out, "") << failing;
@@ -1747,8 +1768,7 @@ TEST(Convert, RefusesANamesFileItMayNotRead) {
     const Scratch scratch;
     const std::string names = scratch.write("names.txt", "human\n");
     ASSERT_EQ(chmod(names.c_str(), 0), 0) << std::strerror(errno);
-    RunOptions options;
-    options.input = reference_script(2);
+    RunOptions options = input_of(reference_script(2));
     options.without_file_override = geteuid() == 0;
     const RunResult run = run_command({converter, "fasta", "--names", names}, options);
     if (run.exit_status == 126) GTEST_SKIP() << "run as root, and " << run.err;

@@ -351,9 +351,9 @@ std::vector<ReaderCall> reader_calls() {
         for (std::string cell; std::getline(in, cell, '|');) {
             cells.push_back(cell_text(cell));
         }
-        if (in_section && cells.size() == 4 &&
-            cells[1].rfind("phylip", 0) + cells[1].rfind("fasta", 0) + cells[1].rfind("nexus", 0) !=
-                3 * std::string::npos) {
+        const std::string& format = cells.size() == 4 ? cells[1] : "";
+        if (in_section &&
+            (format.starts_with("phylip") || format.starts_with("fasta") || format.starts_with("nexus"))) {
             rows.push_back({cells[1], cells[2], cells[3]});
         }
     }

@@ -4,6 +4,7 @@
 #include "newick.h"
 #include "run_program.h"
 #include "scratch.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,6 @@ std::string sitelh(const std::vector<std::string>& values, std::optional<std::si
 std::vector<std::string> with(std::vector<std::string> values, std::size_t at, const std::string& value) {
     values[at] = value;
     return values;
-}
-
-std::string crlf(const std::string& text) {
-    std::string out;
-    for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
 }
 
 TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {

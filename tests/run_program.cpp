@@ -291,3 +291,16 @@ RunResult run_command(const std::vector<std::string>& command, const RunOptions&
     }
     return result;
 }
+
+const char* const fail_malloc_library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
+const char* const no_fail_malloc =
+    "no malloc to make fail in this build: that needs glibc, a native build and no sanitizers";
+
+RunOptions failing_malloc(const std::string& failing) {
+    const std::filesystem::path library = fail_malloc_library;
+    RunOptions options;
+    options.directory = library.parent_path().string();
+    options.environment = {"LD_PRELOAD=./" + library.filename().string(),
+                           "SITEPATTERNS_FAIL_MALLOC=" + failing};
+    return options;
+}

@@ -53,3 +53,15 @@ RunResult run_program(const std::vector<std::string>& args, const RunOptions& op
 // (R_LIBS_USER, HOME, PATH) is passed on as it is. It also throws, with the
 // path and the reason, when that folder cannot be made.
 RunResult run_command(const std::vector<std::string>& command, const RunOptions& options = {});
+
+// A malloc that fails on request (fail_malloc.c), for a native Linux build
+// without the sanitizers: its path, or "" in a build that has none, and
+// why a test that needs it is skipped there.
+extern const char* const fail_malloc_library;
+extern const char* const no_fail_malloc;
+
+// Options that preload it into the child, failing every request of
+// `failing` bytes, or every request for "all". The loader splits
+// LD_PRELOAD at spaces and colons, which a build path may hold: the child
+// starts in the library's folder, and the library is named from there.
+RunOptions failing_malloc(const std::string& failing);

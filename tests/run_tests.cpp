@@ -239,31 +239,12 @@ TEST(Run, ReportsAFailedWrite) {
     if (!skipped.empty()) GTEST_SKIP() << "the other cases passed; " << skipped;
 }
 
-// Options that preload a malloc that fails for every request of bytes.
-// The loader splits LD_PRELOAD at spaces and colons, which a build path may
-// hold: the program starts in the library's folder, and the library is
-// named from there. The library is built for a native Linux build without
-// the sanitizers; elsewhere its path is "".
-constexpr const char* fail_malloc_library = SITEPATTERNS_FAIL_MALLOC_LIBRARY;
-constexpr const char* no_fail_malloc =
-    "no malloc to make fail in this build: that needs glibc, a native build and no sanitizers";
-
-RunOptions failing_malloc(std::uint64_t bytes) {
-    const std::filesystem::path library = fail_malloc_library;
-    RunOptions options;
-    options.directory = library.parent_path().string();
-    options.environment = {"LD_PRELOAD=./" + library.filename().string(),
-                           "SITEPATTERNS_FAIL_MALLOC=" + std::to_string(bytes)};
-    return options;
-}
-
 // A refused count is quoted without memory from the heap: with every
 // allocation failing, the message shows what was typed.
 TEST(Run, RefusesMoreThanSixteenTaxaWithoutMemoryToQuote) {
     if (*fail_malloc_library == '\0') GTEST_SKIP() << no_fail_malloc;
     for (const std::string& arg : {std::string("+17"), std::string("17\x01") + std::string(300, 'x')}) {
-        RunOptions options = failing_malloc(0);
-        options.environment.back() = "SITEPATTERNS_FAIL_MALLOC=all";
+        const RunOptions options = failing_malloc("all");
         const RunResult run = run_program({arg}, options);
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_EQ(run.out, "");
@@ -321,7 +302,7 @@ TEST(Run, ReportsAFailedMallocBeforeAnyOutput) {
         {"3", 3 * sizeof(char*), "3 taxa needs 48 bytes"},  // the pointer block
     };
     for (const Case& c : cases) {
-        const RunResult run = run_program({c.taxa}, failing_malloc(c.failing_request));
+        const RunResult run = run_program({c.taxa}, failing_malloc(std::to_string(c.failing_request)));
         EXPECT_EQ(run.exit_status, 1) << c.matrix;
         EXPECT_EQ(run.out, "") << c.matrix;
         EXPECT_EQ(run.err, std::string("sitepatterns: out of memory: the matrix of ") + c.matrix + "\n");

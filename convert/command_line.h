@@ -1,0 +1,6 @@
+// The command line of sitepatterns-convert: the options, the help and the
+// version, and every failure said on standard error with its exit status.
+#pragma once
+
+// The whole run, from the arguments (in UTF-8) to the exit status.
+int run_convert(int argc, char** argv);

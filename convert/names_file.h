@@ -1,0 +1,59 @@
+// The names file (--names): one name a line, the first for the first taxon.
+#pragma once
+
+#include "names.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The names of a names file: the file's text and about 20 bytes a line
+// besides (a few offsets, and the set of the names), and the labels that
+// taxa keep, which are checked against the names and join them. It stays
+// where it is made, where the set asks it for its names.
+class NameList {
+public:
+    explicit NameList(bool strict);
+    NameList(const NameList&) = delete;
+    NameList& operator=(const NameList&) = delete;
+
+    std::size_t size() const { return lines_.size(); }
+    // The line as read, and the name that the output gives its taxon: the
+    // same, or the line mended.
+    std::string_view given(std::size_t i) const;
+    std::string_view name(std::size_t i) const;
+    // The names that the output gives: each line's name, by its index, and
+    // each label that a taxon keeps, numbered on after the lines.
+    const NameSet& taken() const { return taken_; }
+    // Takes a label that a taxon keeps, into the set: its number there.
+    std::uint32_t keep(std::string label);
+    // The name of a number of the set.
+    std::string_view name_of(std::uint32_t origin) const;
+
+private:
+    friend void read_names(NameList& names, const std::string& path, bool mend, std::size_t most);
+    struct Line {
+        std::uint32_t begin, size;  // in text_
+    };
+    struct Mended {
+        std::uint32_t line, begin, size;  // in mended_
+    };
+    std::string text_;
+    std::vector<Line> lines_;
+    std::string mended_;
+    std::vector<Mended> mended_lines_;  // by line
+    std::deque<std::string> kept_;      // the labels that taxa keep
+    NameSet taken_;
+};
+
+// Reads a names file into names. Every line that cannot be a name is
+// refused, all of them in one Failure (the first 20, and how many more),
+// before anything is written, with what to do; so is a file of more than
+// `most` lines, at its line most + 1, and a folder, a missing or unreadable
+// file with the system's reason. With mend, a line that is not a name is
+// mended into one. Two names that the set tells apart from no other are
+// refused too.
+void read_names(NameList& names, const std::string& path, bool mend, std::size_t most);

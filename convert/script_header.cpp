@@ -1,0 +1,121 @@
+// The header of a matrix script: "nstates dna;", "mxram 1300; " and the
+// xread line, in sitepatterns' own digits.
+#include "script_header.h"
+
+#include "failure.h"
+#include "script_input.h"
+#include "shared.h"
+#include "text.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A dimension of the xread line as sitepatterns writes it: decimal digits
+// within 32 bits, no leading zero but in 0 itself, and a minus sign only
+// where allowed, never before 0. Nothing where it is not, with why.
+std::optional<std::int64_t> dimension(std::string_view text, bool minus, std::string& why) {
+    const std::string shown = shown_text(text);
+    std::int32_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const bool digits = !text.empty() && text.find_first_not_of("-0123456789", 0) == std::string_view::npos;
+    if (stop == end && error == std::errc::result_out_of_range && digits && text[0] != '-') {
+        why = "the dimension " + shown + " is beyond 2147483647, the most that a script holds";
+    } else if (stop != end || error != std::errc{} || (text[0] == '-' && !minus)) {
+        why = "not an xread line with the two dimensions";
+    } else if (text == "-0") {
+        why = "the dimension \"-0\", which sitepatterns writes as \"0\"";
+    } else if (text.size() > 1 && (text[0] == '0' || text.substr(0, 2) == "-0")) {
+        why = "the dimension " + shown + " has a leading zero, which sitepatterns never writes";
+    } else {
+        return value;
+    }
+    return std::nullopt;
+}
+
+// Line `number` of the header, refused when the input ends before it or
+// in it.
+ScriptInput::Line header_line(ScriptInput& in, int number) {
+    ScriptInput::Line line;
+    if (!in.next_line(line, longest_line)) {
+        refuse(number == 1 ? "no script: the input is empty"
+                           : "the script ends in its header, after line " + std::to_string(number - 1));
+    }
+    return line;
+}
+
+// The end of the input within a header line that is right so far.
+void header_line_ended(const ScriptInput::Line& line, int number) {
+    if (!line.ended) {
+        refuse("the script ends in its header, after line " + std::to_string(number));
+    }
+}
+
+// The two dimensions of the xread line, columns first. A count of taxa
+// beyond sitepatterns' own is refused as such first, whatever the columns.
+Header dimensions(const ScriptInput::Line& line, const std::string& where, bool edited) {
+    const std::string_view text = line.text;
+    constexpr std::size_t start = std::string_view(script_dimensions_start).size();
+    const std::size_t space = text.find(' ', start);
+    if (line.cut) {
+        refuse(where + ": not an xread line: it is longer than " + std::to_string(longest_line) + " bytes");
+    }
+    if (text.rfind(script_dimensions_start, 0) != 0 || space == std::string_view::npos) {
+        refuse(where + ": not an xread line with the two dimensions");
+    }
+    std::string sites_why;
+    std::string taxa_why;
+    const auto sites = dimension(text.substr(start, space - start), false, sites_why);
+    const auto taxa = dimension(text.substr(space + 1), true, taxa_why);
+    if (taxa && *taxa > max_taxon_count && !edited) {
+        refuse(where + ": " + std::to_string(*taxa) + " taxa: sitepatterns writes " +
+               std::to_string(max_taxon_count) + " at the most (--edited takes a script of any size)");
+    }
+    if (!sites || !taxa) {
+        refuse(where + ": " + (sites ? taxa_why : sites_why));
+    }
+    return {*sites, *taxa};
+}
+
+// The dimensions of the matrix that sitepatterns writes.
+void check_dimensions(const Header& header, const std::string& where) {
+    const std::int64_t columns = site_count_for(static_cast<std::int32_t>(header.taxa));
+    if (header.sites != columns) {
+        refuse(where + ": " + std::to_string(header.sites) + " columns, where the matrix of " +
+               std::to_string(header.taxa) + (header.taxa == 1 ? " taxon" : " taxa") + " has " +
+               std::to_string(columns) + " (--edited takes a script of any size)");
+    }
+}
+
+}  // namespace
+
+Header read_header(ScriptInput& in, bool edited) {
+    std::string where = in.where();
+    ScriptInput::Line line = header_line(in, 1);
+    if (line.cut || line.text != script_states_line) {
+        refuse(where + ": not a matrix script from sitepatterns: it begins " +
+               shown_text(line.text.substr(0, 40)));
+    }
+    header_line_ended(line, 1);
+    where = in.where();
+    line = header_line(in, 2);
+    if (line.cut || line.text != script_memory_line) {
+        refuse(where + ": not the line " + shown_text(script_memory_line));
+    }
+    header_line_ended(line, 2);
+    where = in.where();
+    line = header_line(in, 3);
+    if (!line.cut) {
+        header_line_ended(line, 3);
+    }
+    const Header header = dimensions(line, where, edited);
+    if (!edited) {
+        check_dimensions(header, where);
+    }
+    return header;
+}
