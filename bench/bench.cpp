@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -59,12 +60,13 @@ namespace {
 
 constexpr const char* usage =
     "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--large]\n"
-    "             [--program PATH] [--convert [--input stored|pipeline]...] [--help]\n";
+    "             [--program PATH] [--convert [--input stored|pipeline]...] [--record FILE] [--help]\n";
 
 constexpr const char* help_text =
     "Measure sitepatterns against the memory floor and the sink limit, the\n"
     "same bytes into the same sinks, or, with --convert, the converter against\n"
-    "cat on the same pipe; print the medians and ratios of wall and CPU time.\n"
+    "cat of the same bytes, from a stored script and from the program's pipe;\n"
+    "print the medians and ratios of wall and CPU time.\n"
     "\n"
     "  --runs N        rounds of each count (default 11)\n"
     "  --from TAXA     the first count (default 8)\n"
@@ -81,6 +83,8 @@ constexpr const char* help_text =
     "                  13 to 14 taxa, 7 rounds); every byte checked\n"
     "  --input NAME    with --convert, this input only: stored or pipeline; once\n"
     "                  for each (default both)\n"
+    "  --record FILE   write what is printed to FILE too, a run's raw record\n"
+    "                  (bench/runs/ keeps them, by date)\n"
     "  --help          print this and exit\n"
     "\n"
     "Exit status: 0 measured; 1 a run failed or wrote the wrong bytes; 2 a\n"
@@ -163,6 +167,19 @@ struct Round {
 // The bytes of the matrix of a taxon count, which the program holds.
 double matrix_bytes(int taxa) { return static_cast<double>(std::uint64_t{1} << (2 * (taxa - 1))) * taxa; }
 
+// The file that --record names, which gets what is printed too.
+std::FILE* record = nullptr;
+
+// Prints text, and writes it to the record.
+void say(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    if (record != nullptr && (std::fputs(text.c_str(), record) < 0 || std::fflush(record) != 0)) {
+        std::fprintf(stderr, "bench: cannot write the record\n");
+        std::exit(1);
+    }
+}
+
 std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_string(getpid()); }
 
 [[noreturn]] void fail(const std::string& what, int status = 1) {
@@ -226,6 +243,11 @@ Options parse_options(int argc, char** argv) {
             if (!inputs_named) options.inputs.fill(false);
             inputs_named = true;
             options.inputs[static_cast<std::size_t>(found - input_names.begin())] = true;
+        } else if (arg == "--record") {
+            const std::string path = arg_value(i, argc, argv);
+            record = std::fopen(path.c_str(), "w");
+            if (record == nullptr)
+                usage_error("cannot write the record " + path + ": " + std::strerror(errno));
         } else if (arg == "--large") {
             options.large = true;
         } else if (arg == "--convert") {
@@ -448,10 +470,9 @@ struct Table {
         for (const auto& row : rows) {
             for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
         }
-        std::printf("\n");
+        say("\n");
         for (const auto* line : {&heading, &subheading}) print_line(*line, widths);
         for (const auto& row : rows) print_line(row, widths);
-        std::fflush(stdout);
     }
 
 private:
@@ -465,7 +486,7 @@ private:
             line += to_left ? pad : cells[c];
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        std::printf("%s\n", line.c_str());
+        say(line + "\n");
     }
 };
 
@@ -476,12 +497,30 @@ void print_machine(const Options& options) {
         for (const Conversion& c : conversions) order += std::string(order.empty() ? "" : ", ") + c.name;
         order += " and back";
     }
-    std::printf("sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of %s\n",
-                std::thread::hardware_concurrency(),
-                static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-                    (1024.0 * 1024 * 1024),
-                options.runs, order.c_str());
-    std::fflush(stdout);
+    char line[512];
+    std::snprintf(line, sizeof line, "sitepatterns benchmark: %u cores, %.1f GiB memory, %d rounds of %s\n",
+                  std::thread::hardware_concurrency(),
+                  static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+                      (1024.0 * 1024 * 1024),
+                  options.runs, order.c_str());
+    say(line);
+    // The processor and the day, which a record of the figures needs.
+    std::string model = "an unknown processor";
+    if (std::FILE* cpuinfo = std::fopen("/proc/cpuinfo", "r")) {
+        char text[512];
+        while (std::fgets(text, sizeof text, cpuinfo) != nullptr) {
+            const char* colon = std::strchr(text, ':');
+            if (std::strncmp(text, "model name", 10) == 0 && colon != nullptr) {
+                model.assign(colon + 2, std::strcspn(colon + 2, "\n"));
+                break;
+            }
+        }
+        std::fclose(cpuinfo);
+    }
+    const std::time_t now = std::time(nullptr);
+    char day[32];
+    std::strftime(day, sizeof day, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    say("on " + model + ", " + day + "\n");
 }
 
 // The program against the floor and the limit, a group for each count

@@ -57,6 +57,9 @@ public:
     // The offset in the piece of a line end (LF, or CR LF: next is the byte
     // after the piece), or count where the piece holds none; a byte before
     // it that is wrong is refused.
+    // (The count, the next byte and the column swapped would refuse whole
+    // rows that the tests convert.)
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     std::size_t check(const char* bytes, std::size_t count, int next, std::uint64_t column) const {
         const std::size_t at =
             matrix_ ? matrix_->first_difference(bytes, count, column) : first_non_base(bytes, count);

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+// (Taxa and sites swapped would write a header that the tests' outputs,
+// written out in full, do not hold.)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void write_header(Format format, std::int64_t taxon_count, std::uint64_t sites) {
     const std::string taxa = std::to_string(taxon_count);
     const std::string columns = std::to_string(sites);

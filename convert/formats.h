@@ -7,7 +7,7 @@
 
 enum class Format { phylip_relaxed, phylip_strict, fasta, nexus, script };
 
-void write_header(Format format, std::int64_t taxa, std::uint64_t sites);
+void write_header(Format format, std::int64_t taxon_count, std::uint64_t sites);
 
 // What comes before a taxon's row: its name, as the format holds it.
 void write_name(Format format, std::string_view name);

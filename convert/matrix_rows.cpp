@@ -75,7 +75,9 @@ constexpr std::size_t compared_bytes = std::size_t{16} << 10;
 const char* compared_run(int symbol) {
     static const auto runs = [] {
         std::array<std::array<char, compared_bytes>, 4> made{};
-        for (std::size_t s = 0; s < 4; ++s) made[s].fill(symbols[s]);
+        for (std::size_t s = 0; s < 4; ++s) {
+            made[s].fill(symbols[s]);
+        }
         return made;
     }();
     return runs[static_cast<std::size_t>(symbol)].data();
@@ -96,6 +98,8 @@ char MatrixRow::symbol_at(std::uint64_t column) const {
     return block_ == 0 ? 'a' : symbols[(column / block_) % 4];
 }
 
+// (A count and a column swapped are caught by the same comparisons.)
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, std::uint64_t from) const {
     for (std::size_t done = 0; done < count;) {
         const std::uint64_t column = from + done;
@@ -127,7 +131,9 @@ std::size_t first_non_base(const char* bytes, std::size_t count) {
         unsigned char other = 0;
         for (std::size_t i = start; i < start + stretch; ++i) {
             const auto c = static_cast<unsigned char>(bytes[i]);
-            const auto base = static_cast<unsigned char>((((c | 6u) == 0x67u) & (c != 'e')) | (c == 't'));
+            const unsigned base =
+                (static_cast<unsigned>((c | 6u) == 0x67u) & static_cast<unsigned>(c != 'e')) |
+                static_cast<unsigned>(c == 't');
             other |= static_cast<unsigned char>(base ^ 1u);
         }
         if (other != 0) {

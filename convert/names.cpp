@@ -98,7 +98,18 @@ std::optional<std::uint32_t> NameSet::find(const Table& table, std::string_view 
     return std::nullopt;
 }
 
-void NameSet::insert(Table& table, std::uint32_t origin, bool cut) {
+// A number in the first free slot from its name's hash on.
+void NameSet::place(Table& table, std::uint32_t origin, bool cut) const {
+    const std::size_t mask = table.slots.size() - 1;
+    std::size_t at = folded_hash(key(origin, cut)) & mask;
+    while (table.slots[at] != 0) {
+        at = (at + 1) & mask;
+    }
+    table.slots[at] = origin + 1;
+    ++table.count;
+}
+
+void NameSet::insert(Table& table, std::uint32_t origin, bool cut) const {
     // At most half full, so that a search ends soon; twice as large, and
     // every number placed again, when it would be more.
     if (2 * (table.count + 1) > table.slots.size()) {
@@ -107,17 +118,11 @@ void NameSet::insert(Table& table, std::uint32_t origin, bool cut) {
         table.count = 0;
         for (const std::uint32_t slot : old) {
             if (slot != 0) {
-                insert(table, slot - 1, cut);
+                place(table, slot - 1, cut);
             }
         }
     }
-    const std::size_t mask = table.slots.size() - 1;
-    std::size_t at = folded_hash(key(origin, cut)) & mask;
-    while (table.slots[at] != 0) {
-        at = (at + 1) & mask;
-    }
-    table.slots[at] = origin + 1;
-    ++table.count;
+    place(table, origin, cut);
 }
 
 std::optional<NameSet::Clash> NameSet::clash(std::string_view name) const {

@@ -68,7 +68,8 @@ private:
     };
     std::string_view key(std::uint32_t origin, bool cut) const;
     std::optional<std::uint32_t> find(const Table& table, std::string_view name, bool cut) const;
-    void insert(Table& table, std::uint32_t origin, bool cut);
+    void place(Table& table, std::uint32_t origin, bool cut) const;
+    void insert(Table& table, std::uint32_t origin, bool cut) const;
     bool strict_;
     NameOf name_of_;
     Table whole_;

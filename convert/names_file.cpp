@@ -185,6 +185,35 @@ std::string_view lines_of(std::string_view text, const std::string& path) {
     return text;
 }
 
+// A name that another line, or a label that a taxon keeps, has already:
+// the other as it was written too, where mending made the name of it, so
+// that the user sees why the two are one.
+std::string clash_problem(const NameList& names, std::string_view given, std::string_view name,
+                          const NameSet::Clash& clash, Hints& hints) {
+    const std::string_view other = names.name(clash.origin);
+    const std::string_view other_given = names.given(clash.origin);
+    hints[clash.cut ? cut_clash : clash_kind] = true;
+    return shown_name(given) + (name == given ? " " : ", mended to " + shown_name(name) + ", ") +
+           clash_told(name, other, "line " + std::to_string(clash.origin + 1), clash.cut) +
+           (other_given == other ? "" : ", which is " + shown_name(other_given) + " mended");
+}
+
+// The lines told, how many more there were, and what to do about each kind.
+[[noreturn]] void refuse_lines(std::vector<std::string> told, std::size_t problems, const Hints& hints,
+                               const std::string& path) {
+    if (problems > reported_lines) {
+        const std::size_t more = problems - reported_lines;
+        told.push_back(shown_path(path) + ": " + std::to_string(more) +
+                       (more == 1 ? " more line that cannot be a name" : " more lines that cannot be names"));
+    }
+    for (std::size_t kind = 0; kind < hint_kinds; ++kind) {
+        if (hints[kind]) {
+            told.emplace_back(hint_texts[kind]);
+        }
+    }
+    throw Failure{exit_runtime_failure, std::move(told)};
+}
+
 }  // namespace
 
 std::string_view NameList::given(std::size_t i) const {
@@ -241,15 +270,7 @@ void read_names(NameList& names, const std::string& path, bool mend, std::size_t
         const std::string_view name = names.name(line);
         if (problem.empty()) {
             if (const auto clash = names.taken_.clash(name)) {
-                // The other line as it was written, where mending made the
-                // name of it, so that the user sees why the two are one.
-                const std::string_view other = names.name(clash->origin);
-                const std::string_view other_given = names.given(clash->origin);
-                hints[clash->cut ? cut_clash : clash_kind] = true;
-                problem = shown_name(given) +
-                          (name == given ? " " : ", mended to " + shown_name(name) + ", ") +
-                          clash_told(name, other, "line " + std::to_string(clash->origin + 1), clash->cut) +
-                          (other_given == other ? "" : ", which is " + shown_name(other_given) + " mended");
+                problem = clash_problem(names, given, name, *clash, hints);
             } else {
                 names.taken_.take(static_cast<std::uint32_t>(line));
             }
@@ -259,18 +280,7 @@ void read_names(NameList& names, const std::string& path, bool mend, std::size_t
         }
         begin = next;
     }
-    if (told.empty()) {
-        return;
+    if (!told.empty()) {
+        refuse_lines(std::move(told), problems, hints, path);
     }
-    if (problems > reported_lines) {
-        const std::size_t more = problems - reported_lines;
-        told.push_back(shown_path(path) + ": " + std::to_string(more) +
-                       (more == 1 ? " more line that cannot be a name" : " more lines that cannot be names"));
-    }
-    for (std::size_t kind = 0; kind < hint_kinds; ++kind) {
-        if (hints[kind]) {
-            told.emplace_back(hint_texts[kind]);
-        }
-    }
-    throw Failure{exit_runtime_failure, told};
 }

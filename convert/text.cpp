@@ -2,14 +2,12 @@
 #include "text.h"
 
 #include "characters.h"
-#include "failure.h"
 #include "shared.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -27,8 +25,6 @@ std::string hex(std::uint32_t value, int digits) {
 }
 
 }  // namespace
-
-void refuse(std::string message) { throw Failure{exit_runtime_failure, {std::move(message)}}; }
 
 std::string shown_text(std::string_view text) {
     std::string out(shown_bytes(text.size()), '\0');
