@@ -28,10 +28,3 @@ inline std::string first_lines(const std::string& text, int lines) {
     }
     return text.substr(0, end);
 }
-
-// Options that give the child this standard input.
-inline RunOptions input_of(const std::string& script) {
-    RunOptions options;
-    options.input = script;
-    return options;
-}

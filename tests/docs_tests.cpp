@@ -530,8 +530,7 @@ TEST(Docs, ConvertedSizesAreTheManualPageFormulas) {
         "Homo_sapiens", "Pan-troglodytes", "G", "Pongo_abelii_x", "H-l", "M"};
     for (int taxa = 1; taxa <= 6; ++taxa) {
         const std::string script = run_program({std::to_string(taxa)}).out;
-        RunOptions options;
-        options.input = script;
+        const RunOptions options = input_of(script);
         for (const char* format : formats) {
             for (const bool all : {false, true}) {
                 for (const bool named : {false, true}) {

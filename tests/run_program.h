@@ -30,6 +30,13 @@ struct RunOptions {
     bool without_file_override = false;
 };
 
+// Options that give the child this standard input.
+inline RunOptions input_of(const std::string& text) {
+    RunOptions options;
+    options.input = text;
+    return options;
+}
+
 struct RunResult {
     int exit_status = -1;  // the exit status, or -1 when a signal ended it
     int signal = 0;        // the signal that ended it, or 0
