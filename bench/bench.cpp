@@ -276,6 +276,12 @@ Options parse_options(int argc, char** argv) {
         usage_error("no counts from " + std::to_string(options.from) + " to " + std::to_string(options.to) +
                     ": --from is at most --to, and --to at most " + std::to_string(most));
     }
+    // A record begins with the command that made it.
+    if (record != nullptr) {
+        std::string command = "$ bench";
+        for (int i = 1; i < argc; ++i) command += std::string(" ") + argv[i];
+        if (std::fprintf(record, "%s\n\n", command.c_str()) < 0) fail("cannot write the record");
+    }
     return options;
 }
 
