@@ -222,6 +222,7 @@ TEST(Mending, Rule2AMarkOrALetterWithoutABaseIsRefused) {
          "characters" +
              cannot},
         {"\u4e2d\u6587", "", "holds U+4E2D and U+6587, characters" + cannot},
+        {"\u4e2d\u6587\u4e2d", "", "holds U+4E2D and U+6587, characters" + cannot},  // each named once
         {"\u0391\u03b2\u03b3\u03b4\u03b5", "",
          "holds U+0391, U+03B2, U+03B3 and 2 other characters" + cannot},
         {"5\u20ac", "", "holds U+20AC EURO SIGN, a character" + cannot},

@@ -435,6 +435,15 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
              "the script ends in line 6, the row of taxon 2, \"Tax2\", after 7 of its 16 columns and before "
              "the closing line ;proc/;: it was cut short\n",
          1},
+        {"cut at a row's end, before its line end",
+         first_lines(three, 5) + "Tax2 acgtacgtacgtacgt",
+         {"fasta"},
+         {},
+         ">Tax0\naaaaaaaaaaaaaaaa\n>Tax1\naaaaccccggggtttt\n>Tax2\nacgtacgtacgtacgt",
+         message +
+             "the script ends in line 6, the row of taxon 2, \"Tax2\", after 16 of its 16 columns and before "
+             "the closing line ;proc/;: it was cut short\n",
+         1},
         {"cut after the last row",
          first_lines(three, 6),
          {"fasta"},
