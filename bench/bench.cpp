@@ -129,7 +129,7 @@ const std::vector<Conversion> conversions = {
     {"cat of 1 more", {"cat"}, 1, false},
     {"phylip-relaxed", {"phylip-relaxed"}, 0, false},
     {"phylip-strict", {"phylip-strict"}, 0, false},
-    {"phylip-strict, names", {"phylip-strict"}, 0, true},
+    {"phylip-strict --names", {"phylip-strict"}, 0, true},
     {"fasta", {"fasta"}, 0, false},
     {"nexus", {"nexus"}, 0, false},
     {"script", {"script"}, 0, false},
