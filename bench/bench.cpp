@@ -42,6 +42,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -182,10 +183,50 @@ void say(const std::string& text) {
 
 std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_string(getpid()); }
 
+// The files that a run makes in /dev/shm (the sink's file, the scripts, the
+// names, what a conversion writes), gigabytes of memory that no one else
+// frees: removed at the end, on a failure, and when the run is stopped.
+constexpr std::size_t most_made = 64;
+char made_files[most_made][128];
+volatile std::sig_atomic_t made_count = 0;
+
+void remove_made() {
+    for (std::sig_atomic_t i = 0; i < made_count; ++i) unlink(made_files[i]);
+}
+
+void made(const std::string& path) {
+    if (made_count == static_cast<std::sig_atomic_t>(most_made) || path.size() >= sizeof made_files[0]) {
+        std::fprintf(stderr, "bench: too many files, or a path too long: %s\n", path.c_str());
+        remove_made();
+        std::exit(1);
+    }
+    std::memcpy(made_files[made_count], path.c_str(), path.size() + 1);
+    made_count = made_count + 1;
+}
+
+extern "C" void stopped(int signal) {
+    remove_made();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void remove_made_when_stopped() {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, stopped);
+}
+
 [[noreturn]] void fail(const std::string& what, int status = 1) {
     std::fprintf(stderr, "bench: %s\n", what.c_str());
-    unlink(tmpfs_path().c_str());  // a file of up to a gigabyte, in memory
+    remove_made();
     std::exit(status);
+}
+
+// How a command that did not succeed ended, for its message.
+std::string how_it_ended(int status) {
+    if (WIFSIGNALED(status)) {
+        return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+               strsignal(WTERMSIG(status)) + ")";
+    }
+    return "failed with status " + std::to_string(WEXITSTATUS(status));
 }
 
 [[noreturn]] void usage_error(const std::string& what) { fail(what + "\n" + usage, 2); }
@@ -362,7 +403,9 @@ Sample run(const Job& job) {
         rusage usage{};
         if (wait4(pids[stage], &status, 0, &usage) != pids[stage]) fail("wait4 failed");
         const std::vector<std::string>& args = job.stages[stage];
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(args[0] + " " + args.back() + " failed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            fail(args[0] + " " + args.back() + " " + how_it_ended(status));
+        }
         const double cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
         sample.cpu_seconds += cpu;
         sample.last_cpu_seconds = cpu;
@@ -635,10 +678,12 @@ void measure_conversions(const Options& options) {
         std::vector<std::size_t> conversions;  // of the group's jobs, in order
     };
     std::vector<Label> labels;
-    std::vector<std::string> made;  // the files to remove at the end
+    std::vector<std::string> scripts;  // made already
+    made(convert_file("expected"));
     // Names of 1 to 10 bytes, one a taxon.
     const auto names_of = [&](int taxa) {
         const std::string path = convert_file(std::to_string(taxa) + "-names.txt");
+        made(path);
         std::FILE* const file = std::fopen(path.c_str(), "w");
         if (file == nullptr) fail("cannot write " + path);
         for (int i = 0; i < taxa; ++i) {
@@ -647,12 +692,11 @@ void measure_conversions(const Options& options) {
                 std::string(static_cast<std::size_t>(1 + i % 10), static_cast<char>('a' + i)).c_str());
         }
         if (std::fclose(file) != 0) fail("cannot write " + path);
-        made.push_back(path);
         return path;
     };
     const auto script_of = [&](int taxa) {
         const std::string path = convert_file(std::to_string(taxa) + ".run");
-        if (std::find(made.begin(), made.end(), path) == made.end()) {
+        if (std::find(scripts.begin(), scripts.end(), path) == scripts.end()) {
             const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const pid_t pid = fork();
             if (pid == 0) {
@@ -664,9 +708,10 @@ void measure_conversions(const Options& options) {
             int status = 0;
             waitpid(pid, &status, 0);
             close(out);
+            made(path);
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                fail("sitepatterns " + std::to_string(taxa) + " failed");
-            made.push_back(path);
+                fail("sitepatterns " + std::to_string(taxa) + " " + how_it_ended(status));
+            scripts.push_back(path);
         }
         return path;
     };
@@ -687,7 +732,7 @@ void measure_conversions(const Options& options) {
         waitpid(pid, &status, 0);
         close(out);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            fail(command[0] + " " + command.back() + " failed");
+            fail(command[0] + " " + command.back() + " " + how_it_ended(status));
         struct stat info {};
         if (stat(path.c_str(), &info) != 0) fail("stat failed");
         sha256 = sha256_of(path);
@@ -735,7 +780,7 @@ void measure_conversions(const Options& options) {
         }
     }
     const Results results = run_rounds(groups, options.runs);
-    for (const std::string& path : made) unlink(path.c_str());
+    remove_made();
     Table table{{"", "", "", "", "wall ms", "", "cpu ms", "", "/cat", "/cat", "/cat cpu", ""},
                 {"taxa", "input", "sink", "conversion", "convert", "cat", "convert", "cat", "wall", "cpu",
                  "range", "rss"},
@@ -768,6 +813,8 @@ void measure_conversions(const Options& options) {
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    made(tmpfs_path());
+    remove_made_when_stopped();
     print_machine(options);
     if (options.convert) {
         measure_conversions(options);
