@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-// The names of a names file: the file's text and about 20 bytes a line
-// besides (a few offsets, and the set of the names), and the labels that
-// taxa keep, which are checked against the names and join them. It stays
-// where it is made, where the set asks it for its names.
+// The names of a names file: the file's text, and besides it a few offsets
+// a line, a mended name's text and the set of the names; and the labels
+// that taxa keep, which are checked against the names and join them. It
+// stays where it is made, where the set asks it for its names.
 class NameList {
 public:
     explicit NameList(bool strict);
