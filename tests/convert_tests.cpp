@@ -239,11 +239,6 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
     });
 }
 
-// At 11 taxa a row is 1 MiB, eight of the 128 KiB pieces that the
-// converter reads, checks and writes at a time, and rows of long runs and
-// of short ones both take several pieces: the script again is the script, and all the patterns of
-// 10 taxa are the rows of 11 but the first. A row wrong deep inside is
-// named by its column.
 // What the converter writes of the script of 3 taxa, or of all its
 // patterns, with the labels or with names, written out format by format:
 // {0} {1} {2} stand for the rows.
@@ -346,6 +341,11 @@ TEST(Convert, EveryFormatWithEveryOption) {
     }
 }
 
+// At 11 taxa a row is 1 MiB, eight of the 128 KiB pieces that the
+// converter reads, checks and writes at a time, and rows of long runs and
+// of short ones both take several pieces: the script again is the script,
+// and all the patterns of 10 taxa are the rows of 11 but the first. A row
+// wrong deep inside is named by its column.
 TEST(Convert, LargeScriptsInPieces) {
     const std::string eleven = reference_script(11);
     std::string all_ten = "nstates dna;\nmxram 1300; \nxread 1048576 10\n";
