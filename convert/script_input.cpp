@@ -41,7 +41,7 @@ bool ScriptInput::fill() {
     // the label puts it, 32 bytes further, so that the copy out of it does
     // too. What is left of the piece before goes right before it.
     const std::size_t left = end_ - begin_;
-    const std::uint64_t output_ahead = (output_position_ - (read_ - left)) % page_bytes;
+    const std::uint64_t output_ahead = output_ahead_ % page_bytes;
     const std::size_t offset = output_ahead > 0 && output_ahead < slow_offsets ? slow_offsets : 0;
     const std::size_t at = left + static_cast<std::size_t>((read_ + offset - left) % page_bytes);
     std::memmove(buffer_.get() + at - left, buffer_.get() + begin_, left);

@@ -53,10 +53,14 @@ public:
     // Whether anything follows in the input, and its first byte.
     bool more(char& first);
 
-    // Where the bytes read next will be written from, in the output: its
-    // position then, so that each read is placed in the buffer where the
-    // system's copies into it and out of it both run at full speed.
-    void write_next_at(std::uint64_t output_position) { output_position_ = output_position; }
+    // Where the bytes handed next will be written, in the output: its
+    // position then. The output stands as far ahead of the input from there
+    // on (a row is written as it is read), so that each read is placed in
+    // the buffer where the system's copies into it and out of it both run
+    // at full speed.
+    void write_next_at(std::uint64_t output_position) {
+        output_ahead_ = output_position - (read_ - (end_ - begin_));
+    }
 
 private:
     // Moves what is not read yet to the front of the buffer and reads on:
@@ -72,7 +76,7 @@ private:
     std::size_t begin_ = 0;                       // the first byte not read yet
     std::size_t end_ = 0;                         // past the last byte in the buffer
     std::uint64_t read_ = 0;                      // the bytes read from the file
-    std::uint64_t output_position_ = 0;
+    std::uint64_t output_ahead_ = 0;              // unsigned: the output may stand behind
     std::uint64_t line_ = 1;
     bool at_end_ = false;  // a read found the end of the input
 };
