@@ -13,10 +13,6 @@
 
 namespace {
 
-// Standard output's buffer: a page, which stays until the stream's last
-// flush, at the exit after a failure.
-alignas(4096) char output_buffer[4096];
-
 // The bytes written so far, where the output started.
 std::uint64_t written = 0;
 
@@ -27,7 +23,11 @@ void write_failed(int error) {
 }
 
 void start_output() {
-    (void)std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+    // Unbuffered: each piece of a row goes out in one write, from where it
+    // was read to. A buffer would copy a part of it first and write that
+    // apart; what the formats put between the rows is a few short writes
+    // for each row.
+    (void)std::setvbuf(stdout, nullptr, _IONBF, 0);
     const long start = std::ftell(stdout);
     written = start > 0 ? static_cast<std::uint64_t>(start) : 0;
 }

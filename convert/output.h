@@ -14,9 +14,9 @@ inline constexpr std::string_view line_end = "\r\n";
 inline constexpr std::string_view line_end = "\n";
 #endif
 
-// Readies standard output: its buffer on a page of its own, so that the
-// part of a row that goes through it is written at full speed, and the
-// count of bytes from where a file that it goes on from stands.
+// Readies standard output: unbuffered, so that each piece of a row is
+// written at once, and the count of bytes from where a file that it goes
+// on from stands.
 void start_output();
 
 // Writes bytes, or text, or a line of text and its line end; a write that
