@@ -121,22 +121,26 @@ std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, st
 }
 
 std::size_t first_non_base(const char* bytes, std::size_t count) {
-    // A stretch at a time, each byte classed without a branch in a form
-    // that the compilers turn into vector instructions: a, c, e and g are
-    // the bytes that | 6 makes g, e is not a base, and t is. The stretch
-    // that holds another byte is then searched byte by byte.
+    // A stretch at a time, with no branch and nothing but byte arithmetic,
+    // which the compilers turn into seven vector instructions for each 16
+    // bytes: a, c, e and g are the bytes that | 6 makes g, t is t, so the
+    // lesser of the two xors is 0 for these five alone, and e's own xor is
+    // 0 for e alone. The stretch that holds another byte is then searched
+    // byte by byte.
     constexpr std::size_t stretch = 4096;
     std::size_t start = 0;
     for (; start + stretch <= count; start += stretch) {
         unsigned char other = 0;
+        unsigned char least_e = 0xff;  // the least xor with e: 0 where a byte is e
         for (std::size_t i = start; i < start + stretch; ++i) {
             const auto c = static_cast<unsigned char>(bytes[i]);
-            const unsigned base =
-                (static_cast<unsigned>((c | 6u) == 0x67u) & static_cast<unsigned>(c != 'e')) |
-                static_cast<unsigned>(c == 't');
-            other |= static_cast<unsigned char>(base ^ 1u);
+            const auto acg = static_cast<unsigned char>((c | 6U) ^ static_cast<unsigned char>('g'));
+            const auto t = static_cast<unsigned char>(c ^ static_cast<unsigned char>('t'));
+            other |= acg < t ? acg : t;
+            const auto e = static_cast<unsigned char>(c ^ static_cast<unsigned char>('e'));
+            least_e = e < least_e ? e : least_e;
         }
-        if (other != 0) {
+        if (other != 0 || least_e == 0) {
             break;
         }
     }
