@@ -50,6 +50,9 @@ std::uint64_t output_position() { return written; }
 
 void finish_output() {
     if (const int error = close_output(0); error != 0) {
-        write_failed(error);
+        // Standard output is unbuffered, so a write that fails is told at
+        // the write: only a close that reports a write's failure late gets
+        // here, which no test can make happen.
+        write_failed(error);  // GCOVR_EXCL_LINE
     }
 }
