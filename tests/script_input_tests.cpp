@@ -6,6 +6,7 @@
 // bytes past the piece's. The pieces read before the row's output position
 // was known are not held to it.
 #include "pieces.h"
+#include "scratch.h"
 #include "script_input.h"
 
 #include <gtest/gtest.h>
@@ -33,16 +34,15 @@ TEST(ScriptInput, PiecesArePlacedForTheCopiesInAndOut) {
         for (const std::uint64_t output_at : output_positions) {
             const std::string where =
                 "label of " + std::to_string(label_bytes) + " bytes, output at " + std::to_string(output_at);
-            const std::unique_ptr<std::FILE, FileClose> file(std::tmpfile());
-            ASSERT_NE(file, nullptr) << "cannot make a temporary file";
             const std::string label(label_bytes, 'x');
             std::string row(sites, 'a');
             for (std::uint64_t i = 0; i < sites; i += 997) {
                 row[i] = "acgt"[(i / 997) % 4];
             }
-            const std::string script = "head line\n" + label + " " + row + "\n";
-            ASSERT_EQ(std::fwrite(script.data(), 1, script.size(), file.get()), script.size());
-            std::rewind(file.get());
+            const Scratch scratch;
+            const std::string path = scratch.write("script.run", "head line\n" + label + " " + row + "\n");
+            const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+            ASSERT_NE(file, nullptr) << "cannot read " << path;
 
             ScriptInput in(file.get(), "");
             ScriptInput::Line line;
