@@ -122,25 +122,27 @@ std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, st
 
 std::size_t first_non_base(const char* bytes, std::size_t count) {
     // A stretch at a time, with no branch and nothing but byte arithmetic,
-    // which the compilers turn into seven vector instructions for each 16
-    // bytes: a, c, e and g are the bytes that | 6 makes g, t is t, so the
-    // lesser of the two xors is 0 for these five alone, and e's own xor is
-    // 0 for e alone. The stretch that holds another byte is then searched
-    // byte by byte.
+    // which the compilers turn into six vector instructions for each 16
+    // bytes. Two sums that wrap each put a, c, g and t in 0 to 15: the
+    // first is p less the byte with its bits 1 and 2 cleared (15 for a, c,
+    // e and g, 0 for t), the second u less the byte xor 0x12 (2, 4, 0 and
+    // 15), each written as the complement that needs no copy of its
+    // constant. The greater of the two is at most 15 for these four bytes
+    // alone. The stretch that holds another byte is then searched byte by
+    // byte.
     constexpr std::size_t stretch = 4096;
+    constexpr unsigned most_of_a_base = 15;
     std::size_t start = 0;
     for (; start + stretch <= count; start += stretch) {
-        unsigned char other = 0;
-        unsigned char least_e = 0xff;  // the least xor with e: 0 where a byte is e
+        unsigned char most = 0;
         for (std::size_t i = start; i < start + stretch; ++i) {
             const auto c = static_cast<unsigned char>(bytes[i]);
-            const auto acg = static_cast<unsigned char>((c | 6U) ^ static_cast<unsigned char>('g'));
-            const auto t = static_cast<unsigned char>(c ^ static_cast<unsigned char>('t'));
-            other |= acg < t ? acg : t;
-            const auto e = static_cast<unsigned char>(c ^ static_cast<unsigned char>('e'));
-            least_e = e < least_e ? e : least_e;
+            const auto first = static_cast<unsigned char>((0xF9U & ~static_cast<unsigned>(c)) + 119U);
+            const auto second = static_cast<unsigned char>((c ^ 0xEDU) + 118U);
+            const unsigned char both = first > second ? first : second;
+            most = both > most ? both : most;
         }
-        if (other != 0 || least_e == 0) {
+        if (most > most_of_a_base) {
             break;
         }
     }
