@@ -122,14 +122,14 @@ std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, st
 
 std::size_t first_non_base(const char* bytes, std::size_t count) {
     // A stretch at a time, with no branch and nothing but byte arithmetic,
-    // which the compilers turn into six vector instructions for each 16
-    // bytes. Two sums that wrap each put a, c, g and t in 0 to 15: the
-    // first is p less the byte with its bits 1 and 2 cleared (15 for a, c,
-    // e and g, 0 for t), the second u less the byte xor 0x12 (2, 4, 0 and
-    // 15), each written as the complement that needs no copy of its
-    // constant. The greater of the two is at most 15 for these four bytes
-    // alone. The stretch that holds another byte is then searched byte by
-    // byte.
+    // which the compilers turn into vector instructions, one for each step
+    // on 16 bytes. Two sums that wrap each put a, c, g and t in 0 to 15:
+    // the first is p less the byte with its bits 1 and 2 cleared (15 for
+    // a, c, e and g, 0 for t), the second u less the byte xor 0x12 (2, 4, 0
+    // and 15), each written as the complement and a sum, which needs no
+    // copy of its constant. The greater of the two is at most 15 for these
+    // four bytes alone. The stretch that holds another byte is then
+    // searched byte by byte.
     constexpr std::size_t stretch = 4096;
     constexpr unsigned most_of_a_base = 15;
     std::size_t start = 0;
