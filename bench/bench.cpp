@@ -28,7 +28,9 @@
 // FORMAT) against sitepatterns TAXA | cat, into each sink; in each format,
 // strict PHYLIP with names of 1 to 10 bytes too, --edited, and
 // --all-patterns, whose reference is cat of the script of TAXA+1, the same
-// bytes. Rounds are mirrored: cat, cat of TAXA+1, each conversion, then
+// bytes; and the check floor, a cat that compares every byte it copies,
+// the least a converter that checks each byte can do. Rounds are
+// mirrored: cat, cat of TAXA+1, the check floor, each conversion, then
 // back. A stored script's CPU time is the converter's own, a pipeline's
 // that of both its processes. Before any timing each conversion is done
 // once into a file: every timed run into a file or a pipe must write its
@@ -79,7 +81,8 @@ constexpr const char* help_text =
     "                  every byte counted (16 taxa needs 16 GiB of memory)\n"
     "  --program PATH  measure this build of sitepatterns instead of this one's\n"
     "  --convert       measure the converter, in each format, with --edited and\n"
-    "                  with --all-patterns, against cat of the same bytes: on a\n"
+    "                  with --all-patterns, and the check floor (a cat that\n"
+    "                  compares every byte), against cat of the same bytes: on a\n"
     "                  script stored in tmpfs and on the program's pipe (default\n"
     "                  13 to 14 taxa, 7 rounds); every byte checked\n"
     "  --input NAME    with --convert, this input only: stored or pipeline; once\n"
@@ -116,9 +119,9 @@ struct Options {
 };
 
 // What --convert measures: the two references and the conversions, each
-// the converter's arguments ("cat" for cat), whose reference is cat of the
-// script of one taxon more for all the patterns; names of 1 to 10 bytes
-// for strict PHYLIP's second case.
+// the converter's arguments ("cat" for cat, "check_floor" for the check
+// floor), whose reference is cat of the script of one taxon more for all
+// the patterns; names of 1 to 10 bytes for strict PHYLIP's second case.
 struct Conversion {
     const char* name;
     std::vector<std::string> arguments;
@@ -128,6 +131,7 @@ struct Conversion {
 const std::vector<Conversion> conversions = {
     {"cat", {"cat"}, 0, false},
     {"cat of 1 more", {"cat"}, 1, false},
+    {"check floor", {"check_floor"}, 0, false},
     {"phylip-relaxed", {"phylip-relaxed"}, 0, false},
     {"phylip-strict", {"phylip-strict"}, 0, false},
     {"phylip-strict --names", {"phylip-strict"}, 0, true},
@@ -658,6 +662,10 @@ std::vector<std::string> converter_command(const Conversion& conversion, const s
                                            const std::string& names) {
     if (conversion.arguments[0] == "cat") {
         return script.empty() ? std::vector<std::string>{"cat"} : std::vector<std::string>{"cat", script};
+    }
+    if (conversion.arguments[0] == "check_floor") {
+        return script.empty() ? std::vector<std::string>{CHECK_FLOOR_PROGRAM}
+                              : std::vector<std::string>{CHECK_FLOOR_PROGRAM, script};
     }
     std::vector<std::string> command = {CONVERT_PROGRAM};
     command.insert(command.end(), conversion.arguments.begin(), conversion.arguments.end());
