@@ -7,6 +7,7 @@
 
 #include "pieces.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -40,10 +41,12 @@ MatrixRow::MatrixRow(int taxa, int row)
         const std::size_t length =
             (row_bytes < piece_bytes ? static_cast<std::size_t>(row_bytes) : piece_bytes) + period;
         tile_.reserve(length);
+        for (const char symbol : std::string_view(symbols, 4)) {
+            tile_.append(static_cast<std::size_t>(block_), symbol);
+        }
+        // Doubled on, a copy of what it holds at a time.
         while (tile_.size() < length) {
-            for (const char symbol : std::string_view(symbols, 4)) {
-                tile_.append(static_cast<std::size_t>(block_), symbol);
-            }
+            tile_.append(tile_, 0, std::min(tile_.size(), length - tile_.size()));
         }
     }
 }
