@@ -72,8 +72,13 @@ const char* MatrixRow::piece_at(std::uint64_t from, std::uint64_t count, std::si
 namespace {
 
 // The runs of one symbol that a row is compared with, a stretch at a time:
-// small enough to stay in the processor's cache.
-constexpr std::size_t compared_bytes = std::size_t{16} << 10;
+// small enough to stay in the processor's first cache beside the stretch
+// of the row that passes through it.
+constexpr std::size_t compared_bytes = std::size_t{8} << 10;
+// Rows of runs up to this long are compared with their tile, of which a
+// period and a stretch stay in that cache; rows of longer runs, a run at a
+// time, with the run of their symbol.
+constexpr std::uint64_t longest_compared_tiled_run = 1024;
 
 const char* compared_run(int symbol) {
     static const auto runs = [] {
@@ -108,7 +113,7 @@ std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, st
         const std::uint64_t column = from + done;
         std::size_t length = count - done < compared_bytes ? count - done : compared_bytes;
         const char* expected = nullptr;
-        if (!tile_.empty()) {
+        if (block_ != 0 && block_ <= longest_compared_tiled_run) {
             expected = tile_.data() + column % (4 * block_);
         } else {
             const std::uint64_t run_left = block_ == 0 ? length : block_ - column % block_;
