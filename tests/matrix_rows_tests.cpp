@@ -55,21 +55,29 @@ TEST(MatrixRows, TheRowsOfSeventeenTaxaPastThirtyTwoBits) {
 }
 
 // The first byte that is not the row's, wherever it stands: in the first
-// or the last stretch compared, or at the border of two.
+// or the last stretch compared, or at the border of two, of runs or of
+// stretches; in a whole row and in pieces shorter than a stretch and a
+// little longer.
 TEST(MatrixRows, TheFirstDifferenceFromTheRow) {
     const int taxa = 10;
     for (int row = 0; row < taxa; ++row) {
         const MatrixRow matrix_row(taxa, row);
         const std::string expected = reference_row(taxa, row);
         for (const std::uint64_t from : {std::uint64_t{0}, std::uint64_t{70001}}) {
-            const std::string same = expected.substr(from);
-            EXPECT_EQ(matrix_row.first_difference(same.data(), same.size(), from), same.size());
-            for (const std::size_t at :
-                 {std::size_t{0}, std::size_t{16383}, std::size_t{16384}, same.size() - 1}) {
-                std::string changed = same;
-                changed[at] = changed[at] == 'a' ? 'c' : 'a';
-                EXPECT_EQ(matrix_row.first_difference(changed.data(), changed.size(), from), at)
-                    << "row " << row << ", from column " << from;
+            for (const std::size_t length : {std::size_t{3000}, std::size_t{5000}, expected.size()}) {
+                const std::string same = expected.substr(from, length);
+                EXPECT_EQ(matrix_row.first_difference(same.data(), same.size(), from), same.size());
+                for (const std::size_t at :
+                     {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{8191},
+                      std::size_t{8192}, std::size_t{16383}, std::size_t{16384}, same.size() - 1}) {
+                    if (at >= same.size()) {
+                        continue;
+                    }
+                    std::string changed = same;
+                    changed[at] = changed[at] == 'a' ? 'c' : 'a';
+                    EXPECT_EQ(matrix_row.first_difference(changed.data(), changed.size(), from), at)
+                        << "row " << row << ", from column " << from << ", " << same.size() << " bytes";
+                }
             }
         }
     }
