@@ -128,29 +128,45 @@ std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, st
     return count;
 }
 
+namespace {
+
+// Two sums that wrap each put a, c, g and t in 0 to 15: the first is p
+// less the byte with its bits 1 and 2 cleared (15 for a, c, e and g, 0 for
+// t), the second u less the byte xor 0x12 (2, 4, 0 and 15), each written
+// as the complement and a sum, which needs no copy of its constant. The
+// greater of the two is at most 15 for these four bytes alone.
+constexpr unsigned most_of_a_base = 15;
+unsigned char base_sum(char byte) {
+    const auto c = static_cast<unsigned char>(byte);
+    const auto first = static_cast<unsigned char>((0xF9U & ~static_cast<unsigned>(c)) + 119U);
+    const auto second = static_cast<unsigned char>((c ^ 0xEDU) + 118U);
+    return first > second ? first : second;
+}
+
+}  // namespace
+
 std::size_t first_non_base(const char* bytes, std::size_t count) {
     // A stretch at a time, with no branch and nothing but byte arithmetic,
     // which the compilers turn into vector instructions, one for each step
-    // on 16 bytes. Two sums that wrap each put a, c, g and t in 0 to 15:
-    // the first is p less the byte with its bits 1 and 2 cleared (15 for
-    // a, c, e and g, 0 for t), the second u less the byte xor 0x12 (2, 4, 0
-    // and 15), each written as the complement and a sum, which needs no
-    // copy of its constant. The greater of the two is at most 15 for these
-    // four bytes alone. The stretch that holds another byte is then
+    // on 16 bytes. The stretch's two halves go side by side, so that the
+    // processor works on both at once and each pass of the loop does twice
+    // the work. A stretch that holds a byte other than a base is then
     // searched byte by byte.
     constexpr std::size_t stretch = 4096;
-    constexpr unsigned most_of_a_base = 15;
+    constexpr std::size_t half = stretch / 2;
     std::size_t start = 0;
     for (; start + stretch <= count; start += stretch) {
-        unsigned char most = 0;
-        for (std::size_t i = start; i < start + stretch; ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            const auto first = static_cast<unsigned char>((0xF9U & ~static_cast<unsigned>(c)) + 119U);
-            const auto second = static_cast<unsigned char>((c ^ 0xEDU) + 118U);
-            const unsigned char both = first > second ? first : second;
-            most = both > most ? both : most;
+        const char* const first_half = bytes + start;
+        const char* const second_half = first_half + half;
+        unsigned char most_first = 0;
+        unsigned char most_second = 0;
+        for (std::size_t i = 0; i < half; ++i) {
+            const unsigned char in_first = base_sum(first_half[i]);
+            const unsigned char in_second = base_sum(second_half[i]);
+            most_first = in_first > most_first ? in_first : most_first;
+            most_second = in_second > most_second ? in_second : most_second;
         }
-        if (most > most_of_a_base) {
+        if (most_first > most_of_a_base || most_second > most_of_a_base) {
             break;
         }
     }

@@ -83,14 +83,16 @@ TEST(MatrixRows, TheFirstDifferenceFromTheRow) {
     }
 }
 
-// Every byte, in a long stretch of bases and at the end of a short one.
+// Every byte, in a long stretch of bases (in either half of a stretch
+// checked, at its borders, and past the last whole one) and at the end of
+// a short one.
 TEST(MatrixRows, TheFirstByteThatIsNotABase) {
     const std::string bases = reference_row(8, 6);  // acgt over 16384 columns
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
         const bool base = c == 'a' || c == 'c' || c == 'g' || c == 't';
-        for (const std::size_t at :
-             {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{9000}}) {
+        for (const std::size_t at : {std::size_t{0}, std::size_t{2047}, std::size_t{2048}, std::size_t{4095},
+                                     std::size_t{4096}, std::size_t{9000}}) {
             std::string text = bases.substr(0, 10000);
             text[at] = c;
             EXPECT_EQ(first_non_base(text.data(), text.size()), base ? text.size() : at)
