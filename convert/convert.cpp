@@ -128,7 +128,8 @@ void copy_row(ScriptInput& in, const Options& options, const Header& header, con
     }
     if (options.all_patterns) {
         MatrixRow(static_cast<int>(header.taxa) + 1, row + 1)
-            .pieces(sites, 3 * sites, [&](const char* bytes, std::size_t count) { write_out(bytes, count); });
+            .pieces(sites, 3 * sites, output_position(),
+                    [&](const char* bytes, std::size_t count) { write_out(bytes, count); });
     }
 }
 

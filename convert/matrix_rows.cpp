@@ -1,11 +1,10 @@
 // The rows of the matrix that sitepatterns writes, in pieces that the
 // check compares the script's rows with, and that the other three quarters
 // of all patterns are written from. No row is ever built whole: a row of
-// long runs is handed out from four pieces of one symbol each, a row of
-// short runs from one tile of its period, both built once.
+// long runs is handed out from four pieces of one symbol, each followed by
+// the next symbol's, a row of short runs from one tile of its period, both
+// built once.
 #include "matrix_rows.h"
-
-#include "pieces.h"
 
 #include <algorithm>
 #include <array>
@@ -16,19 +15,23 @@ namespace {
 
 constexpr char symbols[] = "acgt";
 // Runs up to this long are tiled (a period of four runs, repeated over a
-// piece and one period more); longer ones come from the pieces of one
-// symbol.
-constexpr std::uint64_t longest_tiled_run = 16384;
+// piece and one period more); a piece of the output may hold several of
+// them. A piece holds at most two of the longer ones, which come from a
+// run of each symbol followed by the next symbol's.
+constexpr std::uint64_t longest_tiled_run = std::uint64_t{1} << 16;
 
-// A piece of one symbol, at least `bytes` long: each grows to what is asked
-// of it, so that a small matrix costs little memory.
-const char* one_symbol(int symbol, std::size_t bytes) {
-    static std::string pieces[4];
-    std::string& piece = pieces[symbol];
-    if (piece.size() < bytes) {
-        piece.assign(bytes, symbols[symbol]);
+// `bytes` of one symbol followed by as many of the next one (of a for t),
+// or more: each grows to what is asked of it, so that a small matrix costs
+// little memory.
+const char* symbol_then_next(int symbol, std::size_t bytes, std::size_t& half) {
+    static std::string pairs[4];
+    std::string& pair = pairs[symbol];
+    if (pair.size() < 2 * bytes) {
+        pair.assign(bytes, symbols[symbol]);
+        pair.append(bytes, symbols[(symbol + 1) % 4]);
     }
-    return piece.data();
+    half = pair.size() / 2;
+    return pair.data();
 }
 
 }  // namespace
@@ -55,18 +58,17 @@ MatrixRow::MatrixRow(int taxa, int row)
 // tests' comparisons of whole rows catch.)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 const char* MatrixRow::piece_at(std::uint64_t from, std::uint64_t count, std::size_t& bytes) const {
-    const std::uint64_t most = count < piece_bytes ? count : piece_bytes;
-    if (block_ == 0) {
-        bytes = static_cast<std::size_t>(most);
-        return one_symbol(0, bytes);
-    }
+    bytes = static_cast<std::size_t>(count < piece_bytes ? count : piece_bytes);
     if (!tile_.empty()) {
-        bytes = static_cast<std::size_t>(most);
         return tile_.data() + from % (4 * block_);
     }
-    const std::uint64_t run_left = block_ - from % block_;
-    bytes = static_cast<std::size_t>(run_left < most ? run_left : most);
-    return one_symbol(static_cast<int>((from / block_) % 4), bytes);
+    // Row 0 is one run; in another row the piece starts with what is left
+    // of its run and goes on into the next one.
+    const std::uint64_t run_left = block_ == 0 ? bytes : block_ - from % block_;
+    std::size_t half = 0;
+    const char* const pair =
+        symbol_then_next(block_ == 0 ? 0 : static_cast<int>((from / block_) % 4), bytes, half);
+    return pair + half - (run_left < bytes ? static_cast<std::size_t>(run_left) : bytes);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // checks a script's rows against and writes all the patterns from.
 #pragma once
 
+#include "pieces.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,15 +15,18 @@ class MatrixRow {
 public:
     MatrixRow(int taxa, int row);
     // Hands the row's symbols from column `from` on, `count` of them, to
-    // take(pointer, bytes) in pieces of at most piece_bytes.
+    // take(pointer, bytes) in pieces that end where the pieces of the
+    // output do, the first symbol going to output position `at`.
     template <class Take>
-    void pieces(std::uint64_t from, std::uint64_t count, Take&& take) const {
+    void pieces(std::uint64_t from, std::uint64_t count, std::uint64_t at, Take&& take) const {
         while (count > 0) {
             std::size_t bytes = 0;
-            const char* const symbols = piece_at(from, count, bytes);
+            const char* const symbols =
+                piece_at(from, count < to_piece_end(at) ? count : to_piece_end(at), bytes);
             take(symbols, bytes);
             from += bytes;
             count -= bytes;
+            at += bytes;
         }
     }
 

@@ -47,7 +47,11 @@ bool ScriptInput::fill() {
     std::memmove(buffer_.get() + at - left, buffer_.get() + begin_, left);
     begin_ = at - left;
     end_ = at;
-    const std::size_t got = std::fread(buffer_.get() + end_, 1, piece_bytes, file_);
+    // The read ends where a piece of the output does, for the bytes of a
+    // row, which go out as they were read.
+    const std::size_t wanted = to_piece_end(read_ + output_ahead_);
+    const std::size_t room = buffer_bytes - end_;
+    const std::size_t got = std::fread(buffer_.get() + end_, 1, wanted < room ? wanted : room, file_);
     if (got == 0 && std::ferror(file_) != 0) {
         refuse("cannot read " + (name_.empty() ? std::string("standard input") : name_) + ": " +
                std::strerror(errno));

@@ -88,10 +88,20 @@ ScriptInput::RowEnd ScriptInput::row(std::uint64_t length, Take&& take, std::uin
         if (begin_ == end_ && !fill()) {
             return RowEnd::input_end;
         }
-        const char* const start = buffer_.get() + begin_;
+        // Each piece ends where a piece of the output does, or where the
+        // row does: a piece that falls short of it while more can come is
+        // made whole first.
         std::size_t available = end_ - begin_;
-        if (available > length - handed) {
-            available = static_cast<std::size_t>(length - handed);
+        const std::size_t to_end = to_piece_end(read_ - available + output_ahead_);
+        const std::size_t wanted =
+            length - handed < to_end ? static_cast<std::size_t>(length - handed) : to_end;
+        if (available < wanted && !at_end_) {
+            fill();
+            continue;
+        }
+        const char* const start = buffer_.get() + begin_;
+        if (available > wanted) {
+            available = wanted;
         }
         // A CR at the end of what is here may be half of a CR LF: the piece
         // waits for what follows it, unless nothing can.

@@ -13,26 +13,37 @@
 
 namespace {
 
-// Rows of one symbol (row 0), of runs tiled and of runs longer than a tile,
-// in rows shorter and longer than a piece.
+// Rows of one symbol (row 0), of runs tiled (up to 4^8 long, at 10 taxa)
+// and of runs longer than a piece (4^9, at 11), in rows shorter and longer
+// than a piece, written from any place in the output: each piece but the last ends where a piece of the
+// output does.
 TEST(MatrixRows, EveryRowInPiecesFromAnyColumn) {
-    for (const int taxa : {1, 2, 3, 10}) {
+    for (const int taxa : {1, 2, 3, 10, 11}) {
         for (int row = 0; row < taxa; ++row) {
             const std::string expected = reference_row(taxa, row);
             const MatrixRow matrix_row(taxa, row);
             const std::uint64_t sites = expected.size();
             for (const std::uint64_t from : {std::uint64_t{0}, sites / 2 + sites / 7, sites - 1}) {
-                std::string handed;
-                bool piece_too_long = false;
-                matrix_row.pieces(from, sites - from, [&](const char* bytes, std::size_t count) {
-                    piece_too_long = piece_too_long || count == 0 || count > piece_bytes;
-                    handed.append(bytes, count);
-                });
-                const std::string where = std::to_string(taxa) + " taxa, row " + std::to_string(row) +
-                                          ", from column " + std::to_string(from);
-                EXPECT_TRUE(handed == expected.substr(from)) << where;
-                EXPECT_FALSE(piece_too_long) << where;
-                EXPECT_EQ(matrix_row.symbol_at(from), expected[from]) << where;
+                for (const std::uint64_t at : {std::uint64_t{0}, std::uint64_t{6}, 5 * piece_bytes - 1}) {
+                    std::string handed;
+                    std::string wrong_piece;
+                    std::uint64_t position = at;
+                    matrix_row.pieces(from, sites - from, at, [&](const char* bytes, std::size_t count) {
+                        position += count;
+                        const bool last = handed.size() + count == sites - from;
+                        if (count == 0 || count > piece_bytes || (!last && position % piece_bytes != 0)) {
+                            wrong_piece.append(" ").append(std::to_string(count)).append(" bytes to ");
+                            wrong_piece.append(std::to_string(position));
+                        }
+                        handed.append(bytes, count);
+                    });
+                    const std::string where = std::to_string(taxa) + " taxa, row " + std::to_string(row) +
+                                              ", from column " + std::to_string(from) +
+                                              " to output position " + std::to_string(at);
+                    EXPECT_TRUE(handed == expected.substr(from)) << where;
+                    EXPECT_EQ(wrong_piece, "") << where;
+                    EXPECT_EQ(matrix_row.symbol_at(from), expected[from]) << where;
+                }
             }
         }
     }
@@ -48,7 +59,7 @@ TEST(MatrixRows, TheRowsOfSeventeenTaxaPastThirtyTwoBits) {
             expected += reference_symbol(17, row, column);
         }
         std::string handed;
-        MatrixRow(17, row).pieces(static_cast<std::uint64_t>(from), expected.size(),
+        MatrixRow(17, row).pieces(static_cast<std::uint64_t>(from), expected.size(), 0,
                                   [&](const char* bytes, std::size_t count) { handed.append(bytes, count); });
         EXPECT_EQ(handed, expected) << "row " << row;
     }

@@ -4,7 +4,8 @@
 // page is the input's, or 32 bytes past it where the output's would be 1
 // to 31 bytes past the input's; the output's offset is then never 1 to 31
 // bytes past the piece's. The pieces read before the row's output position
-// was known are not held to it.
+// was known are not held to it. Every piece but the row's last ends where
+// a piece of the output does, so that each write of one starts there.
 #include "pieces.h"
 #include "scratch.h"
 #include "script_input.h"
@@ -70,6 +71,10 @@ TEST(ScriptInput, PiecesArePlacedForTheCopiesInAndOut) {
                             << " bytes past the piece";
                     }
                     handed_bytes.append(bytes, count);
+                    EXPECT_TRUE(handed_bytes.size() == sites ||
+                                (output_at + handed_bytes.size()) % piece_bytes == 0)
+                        << where << ", piece " << pieces << ": ends at output position "
+                        << output_at + handed_bytes.size() << ", not at the end of a piece of the output";
                 },
                 handed);
             EXPECT_EQ(end, ScriptInput::RowEnd::line_end) << where;
