@@ -14,13 +14,17 @@
 // (user + system of the child, from wait4), which another program on a
 // shared machine moves far less.
 //
-//   bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]...
-//         [--large] [--program PATH] [--convert] [--help]
+//   bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|disk|pipe|null]...
+//         [--disk FOLDER] [--large] [--program PATH] [--convert] [--help]
 //
-// --sink measures only the sinks it names (all three without it). --large
-// then runs sitepatterns once each for 14, 15 and 16 taxa through a pipe
-// and checks the byte counts (16 taxa needs 16 GiB of memory). --program
-// measures another build of sitepatterns in place of this one.
+// The sinks are a file in tmpfs, a file on the disk (in the build's own
+// folder, or the one --disk names), a pipe into the benchmark and
+// /dev/null; a sink's file is removed before each run, so that each run
+// makes a new one, as a user's first run does. --sink measures only the
+// sinks it names (all four without it). --large then runs sitepatterns
+// once each for 14, 15 and 16 taxa through a pipe and checks the byte
+// counts (16 taxa needs 16 GiB of memory). --program measures another
+// build of sitepatterns in place of this one.
 //
 // --convert measures the converter instead, as users run it: on a script
 // stored in tmpfs (sitepatterns-convert FORMAT SCRIPT) against cat SCRIPT,
@@ -28,13 +32,15 @@
 // FORMAT) against sitepatterns TAXA | cat, into each sink; in each format,
 // strict PHYLIP with names of 1 to 10 bytes too, --edited, and
 // --all-patterns, whose reference is cat of the script of TAXA+1, the same
-// bytes; and the check floor, a cat that compares every byte it copies,
-// the least a converter that checks each byte can do. Rounds are
-// mirrored: cat, cat of TAXA+1, the check floor, each conversion, then
-// back. A stored script's CPU time is the converter's own, a pipeline's
-// that of both its processes. Before any timing each conversion is done
-// once into a file: every timed run into a file or a pipe must write its
-// byte count, and the first round's run into a file the same sha256.
+// bytes. Each conversion but all the patterns is also held against the
+// check floor, a cat that compares every byte it copies, the least a
+// converter that checks each byte can do. Rounds are mirrored: cat, cat of
+// TAXA+1, the check floor, each conversion, then back. A stored script's
+// CPU time is the converter's own, a pipeline's that of both its
+// processes. Before any timing each conversion is done once into a file:
+// every timed run into a file or a pipe must write its byte count, and the
+// first round's run into a file the same sha256. The kernel and the file
+// systems of the sinks are printed with the figures.
 //
 // Both are measured by one runner (a pipeline of one or two commands into
 // a sink), one loop of mirrored rounds and one table printer.
@@ -44,6 +50,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +61,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,8 +70,9 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|pipe|null]... [--large]\n"
-    "             [--program PATH] [--convert [--input stored|pipeline]...] [--record FILE] [--help]\n";
+    "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|disk|pipe|null]... [--disk FOLDER]\n"
+    "             [--large] [--program PATH] [--convert [--input stored|pipeline]...] [--record FILE]\n"
+    "             [--help]\n";
 
 constexpr const char* help_text =
     "Measure sitepatterns against the memory floor and the sink limit, the\n"
@@ -75,16 +84,19 @@ constexpr const char* help_text =
     "  --from TAXA     the first count (default 8)\n"
     "  --to TAXA       the last count (default 13; at most 16, 15 with --convert)\n"
     "  --sink NAME     measure into this sink only: tmpfs (a file in /dev/shm),\n"
-    "                  pipe (into the benchmark, which counts the bytes) or null\n"
-    "                  (/dev/null); once for each sink (default all three)\n"
+    "                  disk (a file in the folder of --disk), pipe (into the\n"
+    "                  benchmark, which counts the bytes) or null (/dev/null);\n"
+    "                  once for each sink (default all four)\n"
+    "  --disk FOLDER   the folder of the disk sink's file (default the build's\n"
+    "                  bench folder); its file system is printed\n"
     "  --large         then one run each of 14, 15 and 16 taxa through the pipe,\n"
     "                  every byte counted (16 taxa needs 16 GiB of memory)\n"
     "  --program PATH  measure this build of sitepatterns instead of this one's\n"
     "  --convert       measure the converter, in each format, with --edited and\n"
-    "                  with --all-patterns, and the check floor (a cat that\n"
-    "                  compares every byte), against cat of the same bytes: on a\n"
-    "                  script stored in tmpfs and on the program's pipe (default\n"
-    "                  13 to 14 taxa, 7 rounds); every byte checked\n"
+    "                  with --all-patterns, against cat of the same bytes and\n"
+    "                  against the check floor (a cat that compares every byte):\n"
+    "                  on a script stored in tmpfs and on the program's pipe\n"
+    "                  (default 13 to 14 taxa, 7 rounds); every byte checked\n"
     "  --input NAME    with --convert, this input only: stored or pipeline; once\n"
     "                  for each (default both)\n"
     "  --record FILE   write what is printed to FILE too, a run's raw record\n"
@@ -94,8 +106,8 @@ constexpr const char* help_text =
     "Exit status: 0 measured; 1 a run failed or wrote the wrong bytes; 2 a\n"
     "usage error. bench/README.md says what the figures mean.\n";
 
-enum class Sink { tmpfs, pipe, null };
-constexpr std::array<const char*, 3> sink_names = {"tmpfs", "pipe", "null"};
+enum class Sink { tmpfs, disk, pipe, null };
+constexpr std::array<const char*, 4> sink_names = {"tmpfs", "disk", "pipe", "null"};
 
 // The writers of the program's benchmark, in the order of the first half
 // of a round.
@@ -111,8 +123,9 @@ struct Options {
     int to = 13;
     bool counts_given = false;
     bool runs_given = false;
-    std::array<bool, sink_names.size()> sinks = {true, true, true};
+    std::array<bool, sink_names.size()> sinks = {true, true, true, true};
     std::array<bool, input_names.size()> inputs = {true, true};
+    std::string disk = DISK_FOLDER;  // the disk sink's folder
     bool large = false;
     bool convert = false;
     std::array<std::string, writers> paths = {SITEPATTERNS_PROGRAM, MEMORY_FLOOR_PROGRAM, SINK_LIMIT_PROGRAM};
@@ -187,11 +200,19 @@ void say(const std::string& text) {
 
 std::string tmpfs_path() { return "/dev/shm/sitepatterns-bench-" + std::to_string(getpid()); }
 
+// The disk sink's file, in the folder that --disk names.
+std::string disk_path;
+
+// The file of a sink that is one, or "".
+std::string sink_file(Sink sink) {
+    return sink == Sink::tmpfs ? tmpfs_path() : sink == Sink::disk ? disk_path : "";
+}
+
 // The files that a run makes in /dev/shm (the sink's file, the scripts, the
 // names, what a conversion writes), gigabytes of memory that no one else
 // frees: removed at the end, on a failure, and when the run is stopped.
 constexpr std::size_t most_made = 64;
-char made_files[most_made][128];
+char made_files[most_made][PATH_MAX];
 volatile std::sig_atomic_t made_count = 0;
 
 void remove_made() {
@@ -293,6 +314,8 @@ Options parse_options(int argc, char** argv) {
             record = std::fopen(path.c_str(), "w");
             if (record == nullptr)
                 usage_error("cannot write the record " + path + ": " + std::strerror(errno));
+        } else if (arg == "--disk") {
+            options.disk = arg_value(i, argc, argv);
         } else if (arg == "--large") {
             options.large = true;
         } else if (arg == "--convert") {
@@ -302,7 +325,7 @@ Options parse_options(int argc, char** argv) {
         } else if (arg == "--sink") {
             const std::string name = arg_value(i, argc, argv);
             const auto* found = std::find(sink_names.begin(), sink_names.end(), name);
-            if (found == sink_names.end()) usage_error("no sink " + name + ": tmpfs, pipe or null");
+            if (found == sink_names.end()) usage_error("no sink " + name + ": tmpfs, disk, pipe or null");
             if (!sinks_named) options.sinks.fill(false);
             sinks_named = true;
             options.sinks[static_cast<std::size_t>(found - sink_names.begin())] = true;
@@ -338,7 +361,13 @@ int open_sink(Sink sink, int& reader) {
     int out = -1;
     switch (sink) {
     case Sink::tmpfs:
-        out = open(tmpfs_path().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    case Sink::disk:
+        // A new file for each run, as a user's first run into a file makes:
+        // one written over is emptied first, which costs its own time.
+        if (unlink(sink_file(sink).c_str()) != 0 && errno != ENOENT) {
+            fail("cannot remove " + sink_file(sink) + ": " + std::strerror(errno));
+        }
+        out = open(sink_file(sink).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         break;
     case Sink::null:
         out = open("/dev/null", O_WRONLY);
@@ -416,16 +445,16 @@ Sample run(const Job& job) {
         sample.max_rss_kib = usage.ru_maxrss;
     }
     sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (job.sink == Sink::tmpfs) {
+    if (const std::string file = sink_file(job.sink); !file.empty()) {
         struct stat info {};
-        if (stat(tmpfs_path().c_str(), &info) != 0) fail("stat failed");
+        if (stat(file.c_str(), &info) != 0) fail("stat failed");
         sample.bytes = static_cast<std::uint64_t>(info.st_size);
-        if (!job.sha256.empty() && sha256_of(tmpfs_path()) != job.sha256) {
+        if (!job.sha256.empty() && sha256_of(file) != job.sha256) {
             fail(job.stages.back()[0] + " " + job.stages.back().back() +
                  " wrote other bytes than the run before "
                  "the timing: another sha256");
         }
-        unlink(tmpfs_path().c_str());
+        unlink(file.c_str());
     }
     if (job.bytes != 0 && job.sink != Sink::null && sample.bytes != job.bytes) {
         fail(job.stages.back()[0] + " " + job.stages.back().back() + " wrote " +
@@ -543,6 +572,50 @@ private:
     }
 };
 
+// A field of /proc/self/mounts, whose spaces and backslashes stand as
+// octal escapes.
+std::string unescaped(const std::string& field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto octal = [&](std::size_t at) {
+            return at < field.size() && field[at] >= '0' && field[at] <= '7';
+        };
+        if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+            text += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
+// The type of the file system that holds a folder, and where it is
+// mounted: the mount whose point is the longest that the folder's real
+// path lies under.
+std::string file_system_of(const std::string& folder) {
+    char real[PATH_MAX];
+    if (realpath(folder.c_str(), real) == nullptr)
+        fail("cannot find the folder " + folder + ": " + std::strerror(errno));
+    const std::string path = real;
+    std::string found = "an unknown file system";
+    std::size_t longest = 0;
+    if (std::FILE* mounts = std::fopen("/proc/self/mounts", "r")) {
+        char device[PATH_MAX], point[PATH_MAX], type[256];
+        while (std::fscanf(mounts, "%4095s %4095s %255s %*[^\n]", device, point, type) == 3) {
+            const std::string at = unescaped(point);
+            const bool under =
+                path == at || at == "/" || (path.compare(0, at.size(), at) == 0 && path[at.size()] == '/');
+            if (under && at.size() >= longest) {
+                longest = at.size();
+                found = std::string(type) + " (" + unescaped(device) + " on " + at + ")";
+            }
+        }
+        std::fclose(mounts);
+    }
+    return found;
+}
+
 void print_machine(const Options& options) {
     std::string order = "program floor limit limit floor program";
     if (options.convert) {
@@ -574,6 +647,11 @@ void print_machine(const Options& options) {
     char day[32];
     std::strftime(day, sizeof day, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     say("on " + model + ", " + day + "\n");
+    utsname system{};
+    (void)uname(&system);
+    say(std::string("kernel ") + system.sysname + " " + system.release + "; the tmpfs sink in /dev/shm, " +
+        file_system_of("/dev/shm") + "; the disk sink in " + options.disk + ", " +
+        file_system_of(options.disk) + (options.convert ? "; stored scripts in /dev/shm" : "") + "\n");
 }
 
 // The program against the floor and the limit, a group for each count
@@ -789,29 +867,48 @@ void measure_conversions(const Options& options) {
     }
     const Results results = run_rounds(groups, options.runs);
     remove_made();
-    Table table{{"", "", "", "", "wall ms", "", "cpu ms", "", "/cat", "/cat", "/cat cpu", ""},
+    Table table{{"", "", "", "", "wall ms", "", "cpu ms", "", "/cat", "/cat", "/cat cpu", "/floor", "/floor",
+                 "/floor cpu", ""},
                 {"taxa", "input", "sink", "conversion", "convert", "cat", "convert", "cat", "wall", "cpu",
-                 "range", "rss"},
+                 "range", "wall", "cpu", "range", "rss"},
                 {false, true, true, true},
                 {}};
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& r = results[g];
         const std::vector<std::size_t>& which = labels[g].conversions;
+        // The check floor's runs, of the same script as each conversion but
+        // all the patterns, which write four times its bytes.
+        const std::size_t floor_at = static_cast<std::size_t>(
+            std::find_if(which.begin(), which.end(),
+                         [](std::size_t c) { return conversions[c].arguments[0] == "check_floor"; }) -
+            which.begin());
         for (std::size_t j = 0; j < which.size(); ++j) {
             const std::size_t c = which[j];
             if (conversions[c].arguments[0] == "cat") continue;
             const bool all = conversions[c].more_taxa > 0;
             const std::vector<Round>& cat = r[all ? 1 : 0];
             const std::vector<double> cpu_ratios = round_ratios(r[j], cat, &Round::cpu_seconds);
-            table.rows.push_back({std::to_string(labels[g].taxa), input_names[labels[g].input],
-                                  sink_names[labels[g].sink], conversions[c].name,
-                                  number("%.3f", per_run(r[j], &Round::seconds) * 1e3),
-                                  number("%.3f", per_run(cat, &Round::seconds) * 1e3),
-                                  number("%.3f", per_run(r[j], &Round::cpu_seconds) * 1e3),
-                                  number("%.3f", per_run(cat, &Round::cpu_seconds) * 1e3),
-                                  number("%.3f", median(round_ratios(r[j], cat, &Round::seconds))),
-                                  number("%.3f", median(cpu_ratios)), range_of(cpu_ratios),
-                                  number("%.1fMi", static_cast<double>(peak_kib(r[j])) / 1024.0)});
+            std::vector<std::string> row = {std::to_string(labels[g].taxa),
+                                            input_names[labels[g].input],
+                                            sink_names[labels[g].sink],
+                                            conversions[c].name,
+                                            number("%.3f", per_run(r[j], &Round::seconds) * 1e3),
+                                            number("%.3f", per_run(cat, &Round::seconds) * 1e3),
+                                            number("%.3f", per_run(r[j], &Round::cpu_seconds) * 1e3),
+                                            number("%.3f", per_run(cat, &Round::cpu_seconds) * 1e3),
+                                            number("%.3f", median(round_ratios(r[j], cat, &Round::seconds))),
+                                            number("%.3f", median(cpu_ratios)),
+                                            range_of(cpu_ratios)};
+            if (all || j == floor_at || floor_at == which.size()) {
+                row.insert(row.end(), {"-", "-", "-"});
+            } else {
+                const std::vector<Round>& floor = r[floor_at];
+                const std::vector<double> floor_ratios = round_ratios(r[j], floor, &Round::cpu_seconds);
+                row.insert(row.end(), {number("%.3f", median(round_ratios(r[j], floor, &Round::seconds))),
+                                       number("%.3f", median(floor_ratios)), range_of(floor_ratios)});
+            }
+            row.push_back(number("%.1fMi", static_cast<double>(peak_kib(r[j])) / 1024.0));
+            table.rows.push_back(row);
         }
     }
     table.print();
@@ -821,7 +918,9 @@ void measure_conversions(const Options& options) {
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    disk_path = options.disk + "/sitepatterns-bench-" + std::to_string(getpid());
     made(tmpfs_path());
+    made(disk_path);
     remove_made_when_stopped();
     print_machine(options);
     if (options.convert) {
