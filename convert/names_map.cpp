@@ -20,6 +20,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace {
 
@@ -31,20 +34,46 @@ constexpr std::size_t buffer_bytes = std::size_t{256} << 10;
 std::array<char, 4096> pending_name{};
 std::atomic<bool> pending{false};
 
-// The signals that end a run by default, with the map's new file left
-// behind but for this: a reader gone (SIGPIPE), a terminal hung up, an
-// interrupt, a termination. A signal that the run was started with
-// ignored, or caught, is left as it is.
+// The signals that end a run by default and that a person, a shell or a
+// batch system sends: a terminal hung up, an interrupt, a quit, a reader
+// gone (SIGPIPE), a timer, a termination, the two of the user's, and the
+// limits of CPU time and of a profile's timers. On them the map's new file
+// is removed, and the run then ends by the same signal. A signal that the
+// run was started with ignored, or caught, is left as it is. The names
+// that <csignal> does not define are POSIX's.
 constexpr std::array ending_signals = {
-    SIGINT,
-    SIGTERM,
-#ifdef SIGPIPE
-    SIGPIPE,
-#endif
 #ifdef SIGHUP
     SIGHUP,
 #endif
+    SIGINT,
+#ifdef SIGQUIT
+    SIGQUIT,
+#endif
+#ifdef SIGPIPE
+    SIGPIPE,
+#endif
+#ifdef SIGALRM
+    SIGALRM,
+#endif
+    SIGTERM,
+#ifdef SIGUSR1
+    SIGUSR1,
+#endif
+#ifdef SIGUSR2
+    SIGUSR2,
+#endif
+#ifdef SIGXCPU
+    SIGXCPU,
+#endif
+#ifdef SIGVTALRM
+    SIGVTALRM,
+#endif
+#ifdef SIGPROF
+    SIGPROF,
+#endif
 };
+// Those of them whose handler this run set, to be set back.
+std::array<bool, ending_signals.size()> handled{};
 
 // The run ends by the signal, which leaves no coverage data behind.
 // GCOVR_EXCL_START
@@ -60,11 +89,34 @@ extern "C" void remove_and_end(int signal) {
 }
 // GCOVR_EXCL_STOP
 
+// Sets the handler of a signal that is at its default action, and tells
+// whether it did. POSIX asks for the action without changing it: one that
+// is set for a moment would take a signal meant to be ignored.
+bool handle_where_default(int signal) {
+#ifdef _WIN32
+    const auto previous = std::signal(signal, remove_and_end);
+    if (previous != SIG_DFL) {
+        (void)std::signal(signal, previous);
+        return false;
+    }
+    return true;
+#else
+    struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) != 0 ||
+        action.sa_handler != SIG_DFL) {
+        return false;
+    }
+    return std::signal(signal, remove_and_end) != SIG_ERR;
+#endif
+}
+
 void remove_on_ending_signals(bool on) {
-    for (const int signal : ending_signals) {
-        const auto previous = std::signal(signal, on ? remove_and_end : SIG_DFL);
-        if (on && previous != SIG_DFL) {
-            (void)std::signal(signal, previous);
+    for (std::size_t i = 0; i < ending_signals.size(); ++i) {
+        if (on) {
+            handled[i] = handle_where_default(ending_signals[i]);
+        } else if (handled[i]) {
+            (void)std::signal(ending_signals[i], SIG_DFL);
+            handled[i] = false;
         }
     }
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -516,6 +518,59 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
         (void)chmod((folder + "/read-only").c_str(), 0700);
     }
     if (!skipped.empty()) GTEST_SKIP() << "the other cases passed; " << skipped;
+}
+
+// A signal that ends the run, sent while it writes, leaves the map's folder
+// as it was, the map that was there among it, and the run ends by that
+// signal, as its status says. A signal that the run was started with
+// ignored stays ignored: the run goes on to the end of its input, which is
+// then cut short.
+TEST(NamesMap, NoTraceAfterASignalThatEndsTheRun) {
+    if (on_windows) GTEST_SKIP() << "wine's programs take no POSIX signal";
+    // More than a piece that the converter reads at once, so that it writes
+    // the first one and waits for the rest.
+    const std::string part = reference_script(10).substr(0, 200000);
+    struct SignalCase {
+        const char* name;
+        int signal;
+        bool ignored;
+    };
+    const SignalCase cases[] = {
+        {"SIGHUP", SIGHUP, false},       {"SIGINT", SIGINT, false},   {"SIGQUIT", SIGQUIT, false},
+        {"SIGPIPE", SIGPIPE, false},     {"SIGALRM", SIGALRM, false}, {"SIGTERM", SIGTERM, false},
+        {"SIGUSR1", SIGUSR1, false},     {"SIGUSR2", SIGUSR2, false}, {"SIGXCPU", SIGXCPU, false},
+        {"SIGVTALRM", SIGVTALRM, false}, {"SIGPROF", SIGPROF, false}, {"SIGHUP, ignored", SIGHUP, true},
+    };
+    for (const SignalCase& c : cases) {
+        const Scratch scratch;
+        const std::string names = scratch.write("names.txt", "human\nchimp\n");
+        const std::string map = scratch.write("map.tsv", "the map of an earlier run\n");
+        const auto listing = [&] {
+            std::vector<std::string> files;
+            for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+                files.push_back(entry.path().filename().string());
+            }
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        const std::vector<std::string> before = listing();
+        RunOptions options = input_of(part);
+        options.signal_mid_run = c.signal;
+        options.signal_ignored = c.ignored;
+        const RunResult run =
+            run_command({converter, "fasta", "--names", names, "--names-map", map}, options);
+        EXPECT_EQ(run.out.substr(0, 1), ">") << c.name;
+        if (c.ignored) {
+            EXPECT_EQ(run.signal, 0) << c.name;
+            EXPECT_EQ(run.exit_status, 1) << c.name;
+            EXPECT_NE(run.err.find("cut short"), std::string::npos) << c.name << ": " << run.err;
+        } else {
+            EXPECT_EQ(run.signal, c.signal) << c.name << ": " << run.err;
+            EXPECT_EQ(run.err, "") << c.name;
+        }
+        EXPECT_EQ(listing(), before) << c.name;
+        EXPECT_EQ(read_file(map), "the map of an earlier run\n") << c.name;
+    }
 }
 
 }  // namespace

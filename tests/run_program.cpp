@@ -70,6 +70,12 @@ void close_fd(int& fd) {
     if (std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL) == SIG_ERR) {
         child_failed("cannot set SIGPIPE");
     }
+    const rlimit no_core{0, 0};
+    if (options.signal_mid_run != 0 &&
+        (std::signal(options.signal_mid_run, options.signal_ignored ? SIG_IGN : SIG_DFL) == SIG_ERR ||
+         setrlimit(RLIMIT_CORE, &no_core) != 0)) {
+        child_failed("cannot set the signal to send, or the size of a core file");
+    }
     for (const std::string& variable : options.environment) {
         putenv(const_cast<char*>(variable.c_str()));
     }
@@ -139,25 +145,33 @@ int given_stdout(const RunOptions& options) {
     return terminal;
 }
 
-// Feeds input to the child and reads its captured streams until both end.
-void exchange(int to_child, const std::string& input, int from_out, int from_err, RunResult& result) {
+// Feeds input to the child and reads its captured streams until both end;
+// with a signal to send, holds the input open once it is all fed, until
+// the child's output has begun, and then sends it.
+void exchange(int to_child, const std::string& input, int from_out, int from_err, RunResult& result,
+              pid_t child, int signal) {
     std::size_t fed = 0;
+    if (input.empty() && signal == 0) {
+        close_fd(to_child);
+    }
     if (to_child >= 0) {
         (void)fcntl(to_child, F_SETFL, O_NONBLOCK);
     }
     char buffer[65536];
-    while (to_child >= 0 || from_out >= 0 || from_err >= 0) {
-        pollfd fds[3] = {{to_child, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
+    while ((to_child >= 0 && signal == 0) || from_out >= 0 || from_err >= 0) {
+        const bool feeding = to_child >= 0 && fed < input.size();
+        pollfd fds[3] = {{feeding ? to_child : -1, POLLOUT, 0}, {from_out, POLLIN, 0}, {from_err, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             fail("poll failed");
         }
-        if (to_child >= 0 && fds[0].revents != 0) {
-            const ssize_t put =
-                fed < input.size() ? write(to_child, input.data() + fed, input.size() - fed) : 0;
+        if (feeding && fds[0].revents != 0) {
+            const ssize_t put = write(to_child, input.data() + fed, input.size() - fed);
             if (put > 0) fed += static_cast<std::size_t>(put);
             // The input is all there, or the child stopped reading.
-            if (fed == input.size() || (put < 0 && errno != EAGAIN && errno != EINTR)) close_fd(to_child);
+            if ((fed == input.size() && signal == 0) || (put < 0 && errno != EAGAIN && errno != EINTR)) {
+                close_fd(to_child);
+            }
         }
         int* const readers[2] = {&from_out, &from_err};
         std::string* const texts[2] = {&result.out, &result.err};
@@ -170,7 +184,13 @@ void exchange(int to_child, const std::string& input, int from_out, int from_err
                 close_fd(*readers[i]);
             }
         }
+        if (signal != 0 && !result.out.empty()) {
+            if (kill(child, signal) != 0) fail("cannot send the signal");
+            signal = 0;
+            close_fd(to_child);
+        }
     }
+    close_fd(to_child);
 }
 
 }  // namespace
@@ -277,7 +297,7 @@ RunResult run_command(const std::vector<std::string>& command, const RunOptions&
     close_fd(out.write);
     close_fd(err.write);
     RunResult result;
-    exchange(in.write, options.input.value_or(""), out.read, err.read, result);
+    exchange(in.write, options.input.value_or(""), out.read, err.read, result, pid, options.signal_mid_run);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {

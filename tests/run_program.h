@@ -19,10 +19,16 @@ struct RunOptions {
     bool stdout_closed = false;               // start the child with standard output closed
     bool stdin_closed = false;                // and with standard input closed
     bool ignore_sigpipe = false;              // start the child with SIGPIPE ignored, else at its default
-    rlim_t address_space = 0;                 // RLIMIT_AS for the child, when not 0
-    rlim_t file_size = 0;                     // RLIMIT_FSIZE for the child, in bytes, when not 0
-    std::vector<std::string> environment;     // NAME=VALUE, added to the child's environment
-    std::string directory;                    // the child's working directory, when not empty
+    // Send the child this signal mid-run: once its standard output, which
+    // is captured, has begun, with its standard input (`input`) all fed but
+    // held open, so that it waits for more. It starts with the signal at
+    // its default action, or ignored, and with no core file to write.
+    int signal_mid_run = 0;
+    bool signal_ignored = false;
+    rlim_t address_space = 0;              // RLIMIT_AS for the child, when not 0
+    rlim_t file_size = 0;                  // RLIMIT_FSIZE for the child, in bytes, when not 0
+    std::vector<std::string> environment;  // NAME=VALUE, added to the child's environment
+    std::string directory;                 // the child's working directory, when not empty
     // Drop root's power to read and write any file (the capabilities
     // CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH, from the child's bounding
     // set), so that a file's mode holds for root too. Where the system
