@@ -10,10 +10,11 @@ namespace {
 
 // The system copies between a file and the program's memory at full speed
 // where the offsets from a page of the two sides are the same, or the
-// destination stands at least this far past the source; 1 to 31 bytes past
-// it, it copies at a quarter of the speed on some machines.
+// destination stands behind the source or at least a cache line past it;
+// less than a cache line past it, it copies far slower on some machines
+// (1 to 31 bytes on some, 1 to 63 on others).
 constexpr std::size_t page_bytes = 4096;
-constexpr std::size_t slow_offsets = 32;
+constexpr std::size_t slow_offsets = 64;
 
 // The buffer: a piece, what is left of the one before (a line or a label
 // of at most a page), and a page to place the piece in.
@@ -37,9 +38,10 @@ std::string ScriptInput::where() const {
 bool ScriptInput::fill() {
     // The piece goes where its offset from a page is the input's, so that
     // the copy into it runs at full speed; and where the output's offset for
-    // its bytes is 1 to 31 bytes past that, as a name of other length than
-    // the label puts it, 32 bytes further, so that the copy out of it does
-    // too. What is left of the piece before goes right before it.
+    // its bytes is less than a cache line past that, as a name of other
+    // length than the label puts it, a cache line further, so that the copy
+    // out of it does too. What is left of the piece before goes right
+    // before it.
     const std::size_t left = end_ - begin_;
     const std::uint64_t output_ahead = output_ahead_ % page_bytes;
     const std::size_t offset = output_ahead > 0 && output_ahead < slow_offsets ? slow_offsets : 0;

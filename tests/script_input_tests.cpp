@@ -1,9 +1,10 @@
 // Where the reader puts a row's pieces in its buffer. The bytes handed are
 // the file's, and each piece read while a row is handed stands where the
 // system copies into it and out of it at full speed: its offset from a
-// page is the input's, or 32 bytes past it where the output's would be 1
-// to 31 bytes past the input's; the output's offset is then never 1 to 31
-// bytes past the piece's. The pieces read before the row's output position
+// page is the input's, or 64 bytes past it (a cache line) where the
+// output's would be 1 to 63 bytes past the input's; the output's offset is
+// then never 1 to 63 bytes past the piece's. The pieces read before the
+// row's output position
 // was known are not held to it. Every piece but the row's last ends where
 // a piece of the output does, so that each write of one starts there.
 #include "pieces.h"
@@ -29,8 +30,8 @@ constexpr std::uint64_t page = 4096;
 TEST(ScriptInput, PiecesArePlacedForTheCopiesInAndOut) {
     const std::uint64_t sites = 3 * piece_bytes + 1000;
     const std::array<std::size_t, 3> label_sizes = {1, 10, 4000};
-    const std::array<std::uint64_t, 11> output_positions = {
-        0, 1, 5, 31, 32, 33, 63, 4095, 4096 + 7, 4096 * 3 + 30, 1000017};
+    const std::array<std::uint64_t, 12> output_positions = {
+        0, 1, 5, 31, 32, 33, 63, 64, 4095, 4096 + 7, 4096 * 3 + 60, 1000017};
     for (const std::size_t label_bytes : label_sizes) {
         for (const std::uint64_t output_at : output_positions) {
             const std::string where =
@@ -63,10 +64,10 @@ TEST(ScriptInput, PiecesArePlacedForTheCopiesInAndOut) {
                     if (pieces++ > 0) {
                         const std::uint64_t in_offset = (address - input_at) % page;
                         const std::uint64_t out_ahead = (output_byte - address) % page;
-                        EXPECT_TRUE(in_offset == 0 || in_offset == 32)
+                        EXPECT_TRUE(in_offset == 0 || in_offset == 64)
                             << where << ", piece " << pieces << ": " << in_offset
                             << " bytes past the input's";
-                        EXPECT_FALSE(out_ahead >= 1 && out_ahead < 32)
+                        EXPECT_FALSE(out_ahead >= 1 && out_ahead < 64)
                             << where << ", piece " << pieces << ": the output " << out_ahead
                             << " bytes past the piece";
                     }
