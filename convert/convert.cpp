@@ -242,15 +242,26 @@ void check_kept_label(NameList& names, KeptLabels& kept, const Options& options,
 }
 
 // Each name that the output changes, mended or cut, said once on standard
-// error.
+// error, and a byte-order mark that mending left out; then a file that
+// looks like a sheet of columns.
 void tell_changed(const Options& options, const NameList& names) {
+    const std::string path = shown_path(options.names_path);
     for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names.began_with_mark(i)) {
+            (void)std::fprintf(stderr,
+                               "sitepatterns-convert: %s line %zu: a byte-order mark at its start, as where two "
+                               "files were joined, is left out\n",
+                               path.c_str(), i + 1);
+        }
         if (const std::string_view written = written_name(options.format, names.name(i));
             written != names.given(i)) {
             (void)std::fprintf(stderr, "sitepatterns-convert: %s line %zu: %s is written as %s\n",
-                               shown_path(options.names_path).c_str(), i + 1,
-                               shown_name(names.given(i)).c_str(), shown_name(written).c_str());
+                               path.c_str(), i + 1, shown_name(names.given(i)).c_str(),
+                               shown_name(written).c_str());
         }
+    }
+    if (!names.sheet().empty()) {
+        (void)std::fprintf(stderr, "sitepatterns-convert: %s\n", names.sheet().c_str());
     }
 }
 

@@ -117,7 +117,7 @@ std::string read_whole(const std::string& path, std::size_t most) {
 
 // The kinds of line that a names file is refused for, each told with what
 // to do, once, after the lines.
-enum Hint { blank, columns, characters, unspellable, no_letter, clash_kind, cut_clash, hint_kinds };
+enum Hint { blank, columns, characters, unspellable, no_letter, clash_kind, cut_clash, joined, hint_kinds };
 using Hints = std::array<bool, hint_kinds>;
 
 constexpr std::array<const char*, hint_kinds> hint_texts = {
@@ -132,6 +132,57 @@ constexpr std::array<const char*, hint_kinds> hint_texts = {
     "give each such line a name that holds a letter or a digit",
     "give one of the two lines another name",
     "strict PHYLIP keeps the first 10 bytes of a name: make those differ, or convert to another format",
+    "a byte-order mark belongs at the start of a file alone: remove the one where the files were joined "
+    "(--mend-names leaves it out)",
+};
+
+// U+FEFF in UTF-8.
+constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+
+// The fields of a line split at a separator outside double quotes and
+// parentheses, as a spreadsheet's row saved as text holds its cells; a
+// comma within a name's authority, "(Blumenbach, 1775)", splits nothing.
+std::size_t fields_of(std::string_view line, char separator) {
+    std::size_t fields = 1;
+    bool quoted = false;
+    int depth = 0;
+    for (const char c : line) {
+        quoted = c == '"' ? !quoted : quoted;
+        depth += quoted ? 0 : c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
+        fields += !quoted && depth == 0 && c == separator ? 1u : 0u;
+    }
+    return fields;
+}
+
+// Whether every line of a names file splits at one separator into the
+// same number of fields, two or more, as the rows of a sheet of columns
+// saved as CSV do: told once, with how to save the column of names.
+class SheetCheck {
+public:
+    void add(std::string_view line) {
+        for (std::size_t s = 0; s < separators.size(); ++s) {
+            const std::size_t count = fields_of(line, separators[s]);
+            fields_[s] = lines_ == 0 || fields_[s] == count ? count : 0;
+        }
+        ++lines_;
+    }
+    // What to tell, or "".
+    std::string told(const std::string& path) const {
+        for (std::size_t s = 0; s < separators.size(); ++s) {
+            if (lines_ > 0 && fields_[s] >= 2) {
+                return shown_path(path) + " may be a sheet of columns: each of its lines splits at " +
+                       names[s] + " into " + std::to_string(fields_[s]) +
+                       " fields, as the rows of a spreadsheet saved as CSV do; " + hint_texts[columns];
+            }
+        }
+        return "";
+    }
+
+private:
+    static constexpr std::array<char, 2> separators = {',', ';'};
+    static constexpr std::array<const char*, 2> names = {"commas", "semicolons"};
+    std::array<std::size_t, 2> fields_{};
+    std::size_t lines_ = 0;
 };
 
 // Why a line of a names file cannot be a name, or "" when it can; with
@@ -200,16 +251,19 @@ std::string clash_problem(const NameList& names, std::string_view given, std::st
 
 // The lines told, how many more there were, and what to do about each kind.
 [[noreturn]] void refuse_lines(std::vector<std::string> told, std::size_t problems, const Hints& hints,
-                               const std::string& path) {
+                               const std::string& path, const std::string& sheet) {
     if (problems > reported_lines) {
         const std::size_t more = problems - reported_lines;
         told.push_back(shown_path(path) + ": " + std::to_string(more) +
                        (more == 1 ? " more line that cannot be a name" : " more lines that cannot be names"));
     }
     for (std::size_t kind = 0; kind < hint_kinds; ++kind) {
-        if (hints[kind]) {
+        if (hints[kind] && (kind != columns || sheet.empty())) {
             told.emplace_back(hint_texts[kind]);
         }
+    }
+    if (!sheet.empty()) {
+        told.push_back(sheet);
     }
     throw Failure{exit_runtime_failure, std::move(told)};
 }
@@ -236,6 +290,10 @@ std::string_view NameList::name_of(std::uint32_t origin) const {
     return origin < lines_.size() ? name(origin) : std::string_view(kept_[origin - lines_.size()]);
 }
 
+bool NameList::began_with_mark(std::size_t i) const {
+    return std::binary_search(marked_.begin(), marked_.end(), static_cast<std::uint32_t>(i));
+}
+
 std::uint32_t NameList::keep(std::string label) {
     kept_.push_back(std::move(label));
     const auto origin = static_cast<std::uint32_t>(lines_.size() + kept_.size() - 1);
@@ -251,15 +309,31 @@ void read_names(NameList& names, const std::string& path, bool mend, std::size_t
     std::vector<std::string> told;
     std::size_t problems = 0;
     Hints hints{};
+    SheetCheck sheet;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = text.find('\n', begin);
         const std::size_t next = end == std::string::npos ? text.size() : end + 1;
         end = end == std::string::npos ? text.size() : end;
         end -= end > begin && text[end - 1] == '\r' ? 1u : 0u;
         const std::size_t line = names.lines_.size();
+        // A byte-order mark at the start of a line but the first is where
+        // two files were joined: mending leaves it out, and the cell after
+        // it is read as the line.
+        const bool marked = line > 0 && text.substr(begin, end - begin).rfind(byte_order_mark, 0) == 0;
+        if (marked && mend) {
+            begin += byte_order_mark.size();
+            names.marked_.push_back(static_cast<std::uint32_t>(line));
+        }
         const std::string_view given = text.substr(begin, end - begin);
+        sheet.add(given);
         std::optional<std::string> mended;
-        std::string problem = line_problem(given, mend, mended, hints);
+        std::string problem;
+        if (marked && !mend) {
+            hints[joined] = true;
+            problem = shown_name(given) + " begins with a byte-order mark, as where two files were joined";
+        } else {
+            problem = line_problem(given, mend, mended, hints);
+        }
         if (mended && *mended != given) {
             names.mended_lines_.push_back({static_cast<std::uint32_t>(line),
                                            static_cast<std::uint32_t>(names.mended_.size()),
@@ -280,7 +354,8 @@ void read_names(NameList& names, const std::string& path, bool mend, std::size_t
         }
         begin = next;
     }
+    names.sheet_ = sheet.told(path);
     if (!told.empty()) {
-        refuse_lines(std::move(told), problems, hints, path);
+        refuse_lines(std::move(told), problems, hints, path, names.sheet_);
     }
 }

@@ -32,6 +32,12 @@ public:
     std::uint32_t keep(std::string label);
     // The name of a number of the set.
     std::string_view name_of(std::uint32_t origin) const;
+    // Whether the line began with a byte-order mark, as a file joined to
+    // another does, which mending left out.
+    bool began_with_mark(std::size_t i) const;
+    // What to tell of a file whose lines look like the rows of a sheet of
+    // columns, or "".
+    const std::string& sheet() const { return sheet_; }
 
 private:
     friend void read_names(NameList& names, const std::string& path, bool mend, std::size_t most);
@@ -44,8 +50,10 @@ private:
     std::string text_;
     std::vector<Line> lines_;
     std::string mended_;
-    std::vector<Mended> mended_lines_;  // by line
-    std::deque<std::string> kept_;      // the labels that taxa keep
+    std::vector<Mended> mended_lines_;   // by line
+    std::deque<std::string> kept_;       // the labels that taxa keep
+    std::vector<std::uint32_t> marked_;  // the lines that began with a byte-order mark
+    std::string sheet_;
     NameSet taken_;
 };
 

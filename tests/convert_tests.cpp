@@ -1205,6 +1205,105 @@ TEST(Convert, MendsNamesOnRequest) {
     });
 }
 
+// A names file whose every line splits at commas, or at semicolons, into
+// the same number of fields, outside quotes and parentheses, is told once
+// as a sheet of columns, after the lines' notes; the run does what was
+// asked. A name's authority, "(Blumenbach, 1775)", or a quoted cell, is no
+// such field. A byte-order mark at the start of a line but the first, as
+// where two files were joined, is left out by mending and refused without
+// it.
+TEST(Convert, TellsASheetOfColumnsAndFilesJoined) {
+    const std::string three = reference_script(3);
+    const std::string out = ">Homo_sapiens_HS01\n" + reference_row(3, 0) + "\n>Pan_troglodytes_PT02\n" +
+                            reference_row(3, 1) + "\n>Gorilla_gorilla_GG03\n" + reference_row(3, 2) + "\n";
+    const auto sheet = [](const std::string& separators) {
+        return message + "NAMES may be a sheet of columns: each of its lines splits at " + separators +
+               " into 2 fields, as the rows of a spreadsheet saved as CSV do; a names file holds one column, "
+               "the names, one a line: save the column of names alone, and the other columns, if they are "
+               "wanted, in a file of their own\n";
+    };
+    const auto written = [](const std::string& separator) {
+        return message + "NAMES line 1: \"Homo sapiens" + separator +
+               "HS01\" is written as \"Homo_sapiens_HS01\"\n" + message + "NAMES line 2: \"Pan troglodytes" +
+               separator + "PT02\" is written as \"Pan_troglodytes_PT02\"\n" + message +
+               "NAMES line 3: \"Gorilla gorilla" + separator +
+               "GG03\" is written as \"Gorilla_gorilla_GG03\"\n";
+    };
+    const std::string authorities =
+        "Homo sapiens (Linnaeus, 1758)\r\nPan troglodytes (Blumenbach, 1775)\r\nGorilla gorilla (Savage, "
+        "1847)\r\n";
+    run_cases({
+        {"two columns saved as CSV, mended",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "Homo sapiens,HS01\r\nPan troglodytes,PT02\r\nGorilla gorilla,GG03\r\n",
+         out,
+         written(",") + sheet("commas"),
+         0},
+        {"two columns saved with semicolons, mended",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "Homo sapiens;HS01\nPan troglodytes;PT02\nGorilla gorilla;GG03\n",
+         out,
+         written(";") + sheet("semicolons"),
+         0},
+        {"two columns, not mended: the refusal's hint",
+         three,
+         {"fasta", "--names", "NAMES"},
+         "Homo_sapiens,HS01\nPan_troglodytes,PT02\n",
+         "",
+         message + "NAMES line 1: \"Homo_sapiens,HS01\" holds U+002C COMMA\n" + message +
+             "NAMES line 2: \"Pan_troglodytes,PT02\" holds U+002C COMMA\n" + characters + sheet("commas"),
+         1},
+        {"every line with an authority",
+         three,
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         authorities,
+         ">Homo_sapiens_Linnaeus_1758\n" + reference_row(3, 0) + "\n>Pan_troglodytes_Blumenbach_1775\n" +
+             reference_row(3, 1) + "\n>Gorilla_gorilla_Savage_1847\n" + reference_row(3, 2) + "\n",
+         message +
+             "NAMES line 1: \"Homo sapiens (Linnaeus, 1758)\" is written as "
+             "\"Homo_sapiens_Linnaeus_1758\"\n" +
+             message +
+             "NAMES line 2: \"Pan troglodytes (Blumenbach, 1775)\" is written as "
+             "\"Pan_troglodytes_Blumenbach_1775\"\n" +
+             message +
+             "NAMES line 3: \"Gorilla gorilla (Savage, 1847)\" is written as "
+             "\"Gorilla_gorilla_Savage_1847\"\n",
+         0},
+        {"quoted cells that hold a comma, and lines of other counts of fields",
+         reference_script(2),
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "\"Homo sapiens, L.\"\na,b,c\n",
+         ">Homo_sapiens_L.\n" + reference_row(2, 0) + "\n>a_b_c\n" + reference_row(2, 1) + "\n",
+         message + "NAMES line 1: \"\\\"Homo sapiens, L.\\\"\" is written as \"Homo_sapiens_L.\"\n" +
+             message + "NAMES line 2: \"a,b,c\" is written as \"a_b_c\"\n",
+         0},
+        {"two files joined, mended: the second one's mark left out, its quotes read as a cell's",
+         reference_script(2),
+         {"fasta", "--names", "NAMES", "--mend-names"},
+         "\xef\xbb\xbf\"Homo sapiens\"\r\n\xef\xbb\xbf\"Pan troglodytes\"\r\n",
+         ">Homo_sapiens\n" + reference_row(2, 0) + "\n>Pan_troglodytes\n" + reference_row(2, 1) + "\n",
+         message + "NAMES line 1: \"\\\"Homo sapiens\\\"\" is written as \"Homo_sapiens\"\n" + message +
+             "NAMES line 2: a byte-order mark at its start, as where two files were joined, is left out\n" +
+             message + "NAMES line 2: \"\\\"Pan troglodytes\\\"\" is written as \"Pan_troglodytes\"\n",
+         0},
+        {"two files joined, not mended",
+         reference_script(2),
+         {"fasta", "--names", "NAMES"},
+         "human\n\xef\xbb\xbf"
+         "chimp\n",
+         "",
+         message +
+             "NAMES line 2: \"\\ufeffchimp\" begins with a byte-order mark, as where two files were "
+             "joined\n" +
+             message +
+             "a byte-order mark belongs at the start of a file alone: remove the one where the files were "
+             "joined (--mend-names leaves it out)\n",
+         1},
+    });
+}
+
 TEST(Convert, RefusesACommandLineItCannotRead) {
     const std::string two = reference_script(2);
     run_cases({

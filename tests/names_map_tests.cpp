@@ -98,6 +98,15 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
          0,
          header + "Tax0\tHomo sapiens Linnaeus, 1758\tHomo_sapiens_Linnaeus_1758" + eol +
              "Tax1\td\"Orbigny\td_Orbigny" + eol},
+        {"two files joined: the second one's byte-order mark is not the name's",
+         reference_script(2),
+         {"fasta", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
+         "\xef\xbb\xbf\"Homo sapiens\"\r\n\xef\xbb\xbf\"Pan troglodytes\"\r\n",
+         message + "NAMES line 1: \"\\\"Homo sapiens\\\"\" is written as \"Homo_sapiens\"\n" + message +
+             "NAMES line 2: a byte-order mark at its start, as where two files were joined, is left out\n" +
+             message + "NAMES line 2: \"\\\"Pan troglodytes\\\"\" is written as \"Pan_troglodytes\"\n",
+         0,
+         header + "Tax0\tHomo sapiens\tHomo_sapiens" + eol + "Tax1\tPan troglodytes\tPan_troglodytes" + eol},
         {"a backslash and controls, escaped",
          reference_script(2),
          {"script", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
