@@ -86,9 +86,14 @@ constexpr FormatName formats[] = {{"phylip-relaxed", Format::phylip_relaxed},
                                   {"nexus", Format::nexus},
                                   {"script", Format::script}};
 
+// A mistake of the command line's own syntax, told with the usage line.
 [[noreturn]] void usage(const std::string& problem) {
     throw Failure{exit_usage, {problem + "; " + usage_line}};
 }
+
+// A file that the command line names and the run may not take, a usage
+// error too, told without the usage line, which says nothing of it.
+[[noreturn]] void refuse_file(const std::string& problem) { throw Failure{exit_usage, {problem}}; }
 
 // Standard output flushed and closed after --help or --version, whose
 // lines end as the program's output lines do.
@@ -137,31 +142,33 @@ bool reads_standard_input(const Options& options) {
 void check_files(const Options& options) {
     constexpr const char* emptied = " too: the shell emptied it for the output before the run started";
     if (!options.names_path.empty() && is_standard_stream(options.names_path, StandardStream::output)) {
-        usage("--names names " + shown_path(options.names_path) + ", which is standard output" + emptied);
+        refuse_file("--names names " + shown_path(options.names_path) + ", which is standard output" +
+                    emptied);
     }
     if (!reads_standard_input(options) && is_standard_stream(options.script_path, StandardStream::output)) {
-        usage("the script " + shown_path(options.script_path) + " is standard output" + emptied);
+        refuse_file("the script " + shown_path(options.script_path) + " is standard output" + emptied);
     }
     if (options.map_path.empty()) {
         return;
     }
     const std::string map = "--names-map names " + shown_path(options.map_path);
     if (same_file(options.map_path, options.names_path)) {
-        usage(map + ", which is the names file " + shown_path(options.names_path) +
-              ": the map would overwrite it");
+        refuse_file(map + ", which is the names file " + shown_path(options.names_path) +
+                    ": the map would overwrite it");
     }
     if (same_file(options.map_path, options.script_path)) {
-        usage(map + ", which is the script " + shown_path(options.script_path) +
-              ": the map would overwrite it");
+        refuse_file(map + ", which is the script " + shown_path(options.script_path) +
+                    ": the map would overwrite it");
     }
     if (is_standard_stream(options.map_path, StandardStream::output)) {
-        usage(map + ", which is standard output: the map would overwrite the output");
+        refuse_file(map + ", which is standard output: the map would overwrite the output");
     }
     if (reads_standard_input(options) && is_standard_stream(options.map_path, StandardStream::input)) {
-        usage(map + ", which is standard input, the script: the map would overwrite it");
+        refuse_file(map + ", which is standard input, the script: the map would overwrite it");
     }
     if (const std::string kind = map_path_kind_problem(options.map_path); !kind.empty()) {
-        usage(map + ", which is " + kind + ": the map is a file of its own, written whole or not at all");
+        refuse_file(map + ", which is " + kind +
+                    ": the map is a file of its own, written whole or not at all");
     }
 }
 

@@ -118,9 +118,9 @@ void copy_row(ScriptInput& in, const Options& options, const Header& header, con
         },
         handed);
     if (end == ScriptInput::RowEnd::input_end) {
-        refuse("the script ends in " + where + ", the row of " + who + " after " + std::to_string(column) +
-               " of its " + std::to_string(sites) + " columns and before the closing line " +
-               std::string(script_closing_line) + ": it was cut short");
+        in.cut_short("in " + where + ", the row of " + who + " after " + std::to_string(column) + " of its " +
+                     std::to_string(sites) + " columns and before the closing line " +
+                     std::string(script_closing_line));
     }
     if (end == ScriptInput::RowEnd::longer) {
         refuse(where + ": the row of " + who + " is longer than the " + std::to_string(sites) +
@@ -141,10 +141,13 @@ std::string read_label(ScriptInput& in, const Header& header, int taxon) {
     if (label && !label->empty()) {
         return *label;
     }
+    const std::string of = std::to_string(taxon) + " of " + std::to_string(header.taxa);
     ScriptInput::Line line;
-    if (!in.next_line(line, longest_line)) {
-        refuse("the script ends after line " + std::to_string(in.line() - 1) + ", before the line of taxon " +
-               std::to_string(taxon) + " of " + std::to_string(header.taxa) + ": it was cut short");
+    if (!in.next_line(line, longest_label + 1)) {
+        in.cut_short("after " + in.where(in.line() - 1) + ", before the line of taxon " + of);
+    }
+    if (!line.ended && !line.cut) {
+        in.cut_short("in " + where + ", within the label of taxon " + of);
     }
     if (line.text == script_closing_line) {
         refuse(where + ": the closing line after " + std::to_string(taxon) +
@@ -155,10 +158,14 @@ std::string read_label(ScriptInput& in, const Header& header, int taxon) {
 
 void read_end(ScriptInput& in, const Header& header) {
     const std::string where = in.where();
+    const std::string closing = std::string(script_closing_line);
     ScriptInput::Line line;
     if (!in.next_line(line, longest_line)) {
-        refuse("the script ends after line " + std::to_string(in.line() - 1) + ", before its closing line " +
-               std::string(script_closing_line) + ": it was cut short");
+        in.cut_short("after " + in.where(in.line() - 1) + ", before its closing line " + closing);
+    }
+    // A closing line whose final line end is missing is whole.
+    if (!line.ended && !line.cut && line.text != closing && closing.rfind(line.text, 0) == 0) {
+        in.cut_short("in " + where + ", within its closing line " + closing);
     }
     if (line.text.rfind(script_closing_line, 0) == 0 && line.text != script_closing_line) {
         refuse(where + ": the closing line " + std::string(script_closing_line) +
@@ -248,10 +255,11 @@ void tell_changed(const Options& options, const NameList& names) {
     const std::string path = shown_path(options.names_path);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names.began_with_mark(i)) {
-            (void)std::fprintf(stderr,
-                               "sitepatterns-convert: %s line %zu: a byte-order mark at its start, as where two "
-                               "files were joined, is left out\n",
-                               path.c_str(), i + 1);
+            (void)std::fprintf(
+                stderr,
+                "sitepatterns-convert: %s line %zu: a byte-order mark at its start, as where two "
+                "files were joined, is left out\n",
+                path.c_str(), i + 1);
         }
         if (const std::string_view written = written_name(options.format, names.name(i));
             written != names.given(i)) {
@@ -288,7 +296,7 @@ void tell_kept(const Options& options, const Header& header, const NameList& nam
                        header.taxa == 1 ? "taxon" : "taxa",
                        (count == 1 ? "1 keeps its label, " + shown_name(kept.first)
                                    : std::to_string(count) + " keep their labels, " + shown_name(kept.first) +
-                                         " to " + shown_name(kept.last))
+                                         (count == 2 ? " and " : " to ") + shown_name(kept.last))
                            .c_str());
 }
 

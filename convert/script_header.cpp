@@ -29,7 +29,7 @@ std::optional<std::int64_t> dimension(std::string_view text, bool minus, std::st
     } else if (stop != end || error != std::errc{} || (text[0] == '-' && !minus)) {
         why = "not an xread line with the two dimensions";
     } else if (text == "-0") {
-        why = "the dimension \"-0\", which sitepatterns writes as \"0\"";
+        why = "the dimension \"-0\" has a minus sign, which sitepatterns never writes before 0";
     } else if (text.size() > 1 && (text[0] == '0' || text.substr(0, 2) == "-0")) {
         why = "the dimension " + shown + " has a leading zero, which sitepatterns never writes";
     } else {
@@ -38,28 +38,58 @@ std::optional<std::int64_t> dimension(std::string_view text, bool minus, std::st
     return std::nullopt;
 }
 
-// Line `number` of the header, refused when the input ends before it or
-// in it.
+// The text without the white space at its end.
+std::string_view without_end_space(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(" \t\r\v\f");
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+// Line `number` of the header, refused when the input ends before it.
 ScriptInput::Line header_line(ScriptInput& in, int number) {
     ScriptInput::Line line;
     if (!in.next_line(line, longest_line)) {
-        refuse(number == 1 ? "no script: the input is empty"
-                           : "the script ends in its header, after line " + std::to_string(number - 1));
+        if (number == 1) {
+            refuse("no script: the input is empty");
+        }
+        in.cut_short("in its header, after " + in.where(in.line() - 1));
     }
     return line;
 }
 
-// The end of the input within a header line that is right so far.
-void header_line_ended(const ScriptInput::Line& line, int number) {
-    if (!line.ended) {
-        refuse("the script ends in its header, after line " + std::to_string(number));
+// The input's end within a header line, before its line end, where what
+// came of the line may begin it: the line begins with what came, or, for
+// the xread line, what came begins with the words before its dimensions.
+void header_line_ended(const ScriptInput& in, const ScriptInput::Line& line, const std::string& where,
+                       std::string_view start, bool more_after_start) {
+    const std::string_view text = line.text;
+    if (!line.cut && !line.ended &&
+        (start.rfind(text, 0) == 0 || (more_after_start && text.rfind(start, 0) == 0))) {
+        in.cut_short("in " + where + ", within its header");
     }
+}
+
+// A fixed line of the header, or the refusal of another line: one that
+// differs from it only by white space at its end is told so, as an editor
+// that trims lines, or pads them, leaves it.
+void fixed_line(const ScriptInput& in, const ScriptInput::Line& line, const std::string& where,
+                std::string_view expected, const std::string& refusal) {
+    header_line_ended(in, line, where, expected, false);
+    if (!line.cut && line.text == expected) {
+        return;
+    }
+    if (!line.cut && without_end_space(line.text) == without_end_space(expected)) {
+        refuse(where + ": not the line " + shown_text(expected) + " but the same " +
+               (line.text.size() < expected.size()
+                    ? "without its trailing space, as an editor that trims lines leaves it"
+                    : "with white space after it, as an editor that pads lines leaves it"));
+    }
+    refuse(where + refusal);
 }
 
 // The two dimensions of the xread line, columns first. A count of taxa
 // beyond sitepatterns' own is refused as such first, whatever the columns.
 Header dimensions(const ScriptInput::Line& line, const std::string& where, bool edited) {
-    const std::string_view text = line.text;
+    const std::string_view text = without_end_space(line.text);
     constexpr std::size_t start = std::string_view(script_dimensions_start).size();
     const std::size_t space = text.find(' ', start);
     if (line.cut) {
@@ -79,6 +109,10 @@ Header dimensions(const ScriptInput::Line& line, const std::string& where, bool 
     if (!sites || !taxa) {
         refuse(where + ": " + (sites ? taxa_why : sites_why));
     }
+    if (text.size() != line.text.size()) {
+        refuse(where + ": not the xread line " + shown_text(text) +
+               " but the same with white space after it, as an editor that pads lines leaves it");
+    }
     return {*sites, *taxa};
 }
 
@@ -97,22 +131,14 @@ void check_dimensions(const Header& header, const std::string& where) {
 Header read_header(ScriptInput& in, bool edited) {
     std::string where = in.where();
     ScriptInput::Line line = header_line(in, 1);
-    if (line.cut || line.text != script_states_line) {
-        refuse(where + ": not a matrix script from sitepatterns: it begins " +
-               shown_text(line.text.substr(0, 40)));
-    }
-    header_line_ended(line, 1);
+    fixed_line(in, line, where, script_states_line,
+               ": not a matrix script from sitepatterns: it begins " + shown_text(line.text.substr(0, 40)));
     where = in.where();
     line = header_line(in, 2);
-    if (line.cut || line.text != script_memory_line) {
-        refuse(where + ": not the line " + shown_text(script_memory_line));
-    }
-    header_line_ended(line, 2);
+    fixed_line(in, line, where, script_memory_line, ": not the line " + shown_text(script_memory_line));
     where = in.where();
     line = header_line(in, 3);
-    if (!line.cut) {
-        header_line_ended(line, 3);
-    }
+    header_line_ended(in, line, where, script_dimensions_start, true);
     const Header header = dimensions(line, where, edited);
     if (!edited) {
         check_dimensions(header, where);

@@ -31,8 +31,13 @@ ScriptInput::ScriptInput(std::FILE* file, std::string name)
       name_(std::move(name)),
       buffer_(static_cast<char*>(::operator new[](buffer_bytes, std::align_val_t{page_bytes}))) {}
 
-std::string ScriptInput::where() const {
-    return (name_.empty() ? "" : name_ + " ") + "line " + std::to_string(line_);
+std::string ScriptInput::where(std::uint64_t line) const {
+    return (name_.empty() ? "" : name_ + " ") + "line " + std::to_string(line);
+}
+
+void ScriptInput::cut_short(const std::string& place) const {
+    refuse("the script of " + std::to_string(read_) + (read_ == 1 ? " byte" : " bytes") + " ends " + place +
+           ": it was cut short");
 }
 
 bool ScriptInput::fill() {
@@ -87,7 +92,11 @@ bool ScriptInput::next_line(Line& line, std::size_t most) {
         if (!fill()) {
             line.text.assign(buffer_.get() + begin_, end_ - begin_);
             begin_ = end_;
-            return !line.text.empty();
+            const bool any = !line.text.empty();
+            if (any && line.text.back() == '\r') {
+                line.text.pop_back();
+            }
+            return any;
         }
     }
 }

@@ -17,13 +17,21 @@ public:
     // name is "" for standard input, else the file's name, for messages.
     ScriptInput(std::FILE* file, std::string name);
 
-    // "line 6" or "patterns.run line 6", of the line being read.
-    std::string where() const;
+    // "line 6" or "patterns.run line 6", of the line being read or of
+    // another.
+    std::string where() const { return where(line_); }
+    std::string where(std::uint64_t line) const;
     std::uint64_t line() const { return line_; }
+
+    // Refuses a script whose input ends before it is whole, with the bytes
+    // it had and the place, as "in line 4, within the label of taxon 0 of
+    // 3": "the script of 40 bytes ends in line 4, ...: it was cut short".
+    [[noreturn]] void cut_short(const std::string& place) const;
 
     // The next line, without its LF or CR LF, of at most `most` bytes
     // (longer, it is cut there and `cut` is set); false at the end of the
-    // input. `ended` tells whether a line end followed it.
+    // input. `ended` tells whether a line end followed it; a line that the
+    // input ends in is without the CR of a CR LF that it ends within.
     struct Line {
         std::string text;
         bool cut = false;
@@ -123,8 +131,8 @@ ScriptInput::RowEnd ScriptInput::row(std::uint64_t length, Take&& take, std::uin
     }
     std::size_t ending = buffer_[begin_] == '\n' ? 1 : 0;
     if (buffer_[begin_] == '\r') {
-        if (end_ - begin_ < 2) {
-            fill();
+        if (end_ - begin_ < 2 && !fill()) {
+            return RowEnd::input_end;  // within a CR LF
         }
         ending = end_ - begin_ >= 2 && buffer_[begin_ + 1] == '\n' ? 2 : 0;
     }

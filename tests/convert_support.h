@@ -20,6 +20,13 @@ inline const std::string usage =
     "; usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE] [--all-patterns] "
     "[--edited] [SCRIPT]\n";
 
+// What a script cut short is refused with: its size, and where it ends,
+// as "after line 5, before its closing line ;proc/;".
+inline std::string cut_short(std::size_t bytes, const std::string& place) {
+    return message + "the script of " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " ends " +
+           place + ": it was cut short\n";
+}
+
 // The script without its last lines.
 inline std::string first_lines(const std::string& text, int lines) {
     std::size_t end = 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -205,7 +206,7 @@ TEST(Convert, CompleteScriptsInEveryFormat) {
          {"fasta", "--names", "NAMES"},
          "",
          ">Tax0\naaaa\n>Tax1\nacgt\n",
-         message + "NAMES has 0 names for the 2 taxa: 2 keep their labels, \"Tax0\" to \"Tax1\"\n",
+         message + "NAMES has 0 names for the 2 taxa: 2 keep their labels, \"Tax0\" and \"Tax1\"\n",
          0},
         {"a script named before, named again",
          labelled("human", "chimp"),
@@ -415,6 +416,47 @@ TEST(Convert, ACrLfAcrossTheReadersPieces) {
                   "a, c, g or t\n");
 }
 
+// A script cut at any byte, with LF or CR LF line ends, from standard
+// input or from a file, is refused as cut short, one line with its size
+// and the line it ends in or after, wherever the cut falls: in the header
+// (even where what is left of a line lacks only its trailing space), a
+// label, a row, a line end or the closing line. A script that lacks only
+// its last line end is whole.
+TEST(Convert, TellsAScriptCutShortWhereverItEnds) {
+    for (const std::string& script : {reference_script(3), crlf(reference_script(3))}) {
+        const std::string ends = script.size() == reference_script(3).size() ? "LF" : "CR LF";
+        const std::size_t last_line_end = script.size() - (ends == "LF" ? 1 : 2);
+        for (std::size_t bytes = 1; bytes < script.size(); ++bytes) {
+            const std::string cut = script.substr(0, bytes);
+            const bool from_file = bytes % 2 == 0;
+            const Scratch scratch;
+            const std::string file = from_file ? scratch.write("cut.run", cut) : "";
+            std::vector<std::string> command = {converter, "fasta"};
+            if (from_file) command.push_back(file);
+            const RunResult run = run_command(command, input_of(from_file ? "" : cut));
+            const std::string what = ends + ", " + std::to_string(bytes) + " bytes";
+            if (bytes >= last_line_end) {
+                EXPECT_EQ(run.exit_status, 0) << what << ": " << run.err;
+                continue;
+            }
+            // The line the input ends in, or after where it ends at a line's end.
+            const auto lines = static_cast<std::size_t>(std::count(cut.begin(), cut.end(), '\n'));
+            const std::string line = (from_file ? file + " " : std::string()) + "line ";
+            const std::string place = cut.back() == '\n' ? "after " + line + std::to_string(lines)
+                                                         : "in " + line + std::to_string(lines + 1);
+            const std::string start = message + "the script of " + std::to_string(bytes) +
+                                      (bytes == 1 ? " byte" : " bytes") + " ends ";
+            const std::string end = ": it was cut short\n";
+            EXPECT_EQ(run.exit_status, 1) << what;
+            EXPECT_EQ(run.err.substr(0, start.size()), start) << what << ": " << run.err;
+            EXPECT_NE(run.err.find(place), std::string::npos) << what << ": " << run.err << " not " << place;
+            EXPECT_TRUE(run.err.size() > end.size() && run.err.substr(run.err.size() - end.size()) == end &&
+                        std::count(run.err.begin(), run.err.end(), '\n') == 1)
+                << what << ": " << run.err;
+        }
+    }
+}
+
 TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
     const std::string two = reference_script(2);
     const std::string three = reference_script(3);
@@ -424,46 +466,48 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"fasta"},
          {},
          ">Tax0\naaaaaaaaaaaaaaaa\n>Tax1\naaaaccccggggtttt\n",
-         message + "the script ends after line 5, before the line of taxon 2 of 3: it was cut short\n",
+         cut_short(first_lines(three, 5).size(), "after line 5, before the line of taxon 2 of 3"),
          1},
         {"cut in a row",
          first_lines(three, 5) + "Tax2 acgtacg",
          {"phylip-relaxed"},
          {},
          "3 16\nTax0 aaaaaaaaaaaaaaaa\nTax1 aaaaccccggggtttt\nTax2 acgtacg",
-         message +
-             "the script ends in line 6, the row of taxon 2, \"Tax2\", after 7 of its 16 columns and before "
-             "the closing line ;proc/;: it was cut short\n",
+         cut_short(
+             first_lines(three, 5).size() + 12,
+             "in line 6, the row of taxon 2, \"Tax2\", after 7 of its 16 columns and before the closing "
+             "line ;proc/;"),
          1},
         {"cut at a row's end, before its line end",
          first_lines(three, 5) + "Tax2 acgtacgtacgtacgt",
          {"fasta"},
          {},
          ">Tax0\naaaaaaaaaaaaaaaa\n>Tax1\naaaaccccggggtttt\n>Tax2\nacgtacgtacgtacgt",
-         message +
-             "the script ends in line 6, the row of taxon 2, \"Tax2\", after 16 of its 16 columns and before "
-             "the closing line ;proc/;: it was cut short\n",
+         cut_short(
+             first_lines(three, 5).size() + 21,
+             "in line 6, the row of taxon 2, \"Tax2\", after 16 of its 16 columns and before the closing "
+             "line ;proc/;"),
          1},
         {"cut after the last row",
          first_lines(three, 6),
          {"fasta"},
          {},
          ">Tax0\naaaaaaaaaaaaaaaa\n>Tax1\naaaaccccggggtttt\n>Tax2\nacgtacgtacgtacgt\n",
-         message + "the script ends after line 6, before its closing line ;proc/;: it was cut short\n",
+         cut_short(first_lines(three, 6).size(), "after line 6, before its closing line ;proc/;"),
          1},
         {"cut in the header",
          first_lines(three, 2),
          {"phylip-relaxed"},
          {},
          "",
-         message + "the script ends in its header, after line 2\n",
+         cut_short(first_lines(three, 2).size(), "in its header, after line 2"),
          1},
         {"cut in the xread line",
          "nstates dna;\nmxram 1300; \nxread 16",
          {"fasta"},
          {},
          "",
-         message + "the script ends in its header, after line 3\n",
+         cut_short(34, "in line 3, within its header"),
          1},
         {"empty", "", {"phylip-strict"}, {}, "", message + "no script: the input is empty\n", 1},
         {"a taxon missing",
@@ -557,12 +601,23 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          "",
          message + "line 1: not a matrix script from sitepatterns: it begins \"2 4\"\n",
          1},
-        {"another second line",
+        {"a first line padded with white space, as an editor may",
+         "nstates dna;\t \nmxram 1300; \nxread 4 2\n",
+         {"fasta"},
+         {},
+         "",
+         message +
+             "line 1: not the line \"nstates dna;\" but the same with white space after it, as an editor that "
+             "pads lines leaves it\n",
+         1},
+        {"the second line trimmed, as an editor may",
          "nstates dna;\nmxram 1300;\nxread 4 2\n",
          {"fasta"},
          {},
          "",
-         message + "line 2: not the line \"mxram 1300; \"\n",
+         message + "line 2: not the line \"mxram 1300; \" but the same without its trailing space, as an "
+                   "editor that "
+                   "trims lines leaves it\n",
          1},
         {"not an xread line",
          "nstates dna;\nmxram 1300; \nxread 4\n",
@@ -606,8 +661,7 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"script", "--edited"},
          {},
          "nstates dna;\nmxram 1300; \nxread 0 2147483647\n",
-         message +
-             "the script ends after line 3, before the line of taxon 0 of 2147483647: it was cut short\n",
+         cut_short(45, "after line 3, before the line of taxon 0 of 2147483647"),
          1},
         {"one taxon more than 32 bits, edited",
          "nstates dna;\nmxram 1300; \nxread 0 2147483648\n",
@@ -651,7 +705,8 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"script"},
          {},
          "",
-         message + "line 3: the dimension \"-0\", which sitepatterns writes as \"0\"\n",
+         message +
+             "line 3: the dimension \"-0\" has a minus sign, which sitepatterns never writes before 0\n",
          1},
         {"columns with a minus",
          "nstates dna;\nmxram 1300; \nxread -16 3\n",
@@ -672,7 +727,9 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"fasta"},
          {},
          "",
-         message + "line 3: not an xread line with the two dimensions\n",
+         message +
+             "line 3: not the xread line \"xread 16 3\" but the same with white space after it, as an editor "
+             "that pads lines leaves it\n",
          1},
         {"an xread line of 257 bytes",
          "nstates dna;\nmxram 1300; \nxread 16 3" + std::string(247, ' ') + "\n",
@@ -686,7 +743,7 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"fasta"},
          {},
          "",
-         message + "the script ends in its header, after line 3\n",
+         cut_short(282, "in line 3, within its header"),
          1},
         {"an xread line of 257 bytes that the input ends in",
          "nstates dna;\nmxram 1300; \nxread 16 3" + std::string(247, ' '),
@@ -885,13 +942,13 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
              "NAMES line 8: \"Macaca\\u2019mulatta\" holds U+2019 RIGHT SINGLE QUOTATION MARK\n" + message +
              "NAMES line 9: \"Homo sapiens\" holds U+0020 SPACE\n" + characters,
          1},
-        {"a byte-order mark that is not at the start",
+        {"a byte-order mark within a line",
          two,
          {"fasta", "--names", "NAMES"},
-         "human\n\xef\xbb\xbf"
-         "chimp\n",
+         "human\nchi\xef\xbb\xbf"
+         "mp\n",
          "",
-         message + "NAMES line 2: \"\\ufeffchimp\" holds U+FEFF ZERO WIDTH NO-BREAK SPACE\n" + characters,
+         message + "NAMES line 2: \"chi\\ufeffmp\" holds U+FEFF ZERO WIDTH NO-BREAK SPACE\n" + characters,
          1},
         {"more bad lines than are told",
          two,
@@ -1152,7 +1209,7 @@ TEST(Convert, MendsNamesOnRequest) {
              reference_row(4, 2) + "\nTax3 " + reference_row(4, 3) + "\n;\nEND;\n",
          message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapiens\"\n" + message +
              "NAMES line 2: \"Pan paniscus-x\" is written as \"Pan_paniscus-x\"\n" + message +
-             "NAMES has 2 names for the 4 taxa: 2 keep their labels, \"Tax2\" to \"Tax3\"\n",
+             "NAMES has 2 names for the 4 taxa: 2 keep their labels, \"Tax2\" and \"Tax3\"\n",
          0},
         {"names that mending makes equal",
          three,
@@ -1379,8 +1436,7 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
          {"fasta", "--names", "NAMES", "--names-map", "NAMES"},
          "human\n",
          "",
-         message + "--names-map names NAMES, which is the names file NAMES: the map would overwrite it" +
-             usage,
+         message + "--names-map names NAMES, which is the names file NAMES: the map would overwrite it\n",
          2},
         {"a map over the names file by another path",
          two,
@@ -1389,15 +1445,14 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
          "",
          message +
              "--names-map names FOLDER/./names.txt, which is the names file NAMES: the map would overwrite "
-             "it" +
-             usage,
+             "it\n",
          2},
         {"a map over the script",
          two,
          {"fasta", "NAMES", "--names-map", "FOLDER/names.txt"},
          "",
          "",
-         message + "--names-map names NAMES, which is the script NAMES: the map would overwrite it" + usage,
+         message + "--names-map names NAMES, which is the script NAMES: the map would overwrite it\n",
          2},
         {"--all-patterns with --edited",
          two,
@@ -1705,7 +1760,7 @@ TEST(Convert, NamesFilesAtTheirEdges) {
          "human\nchimp\n",
          "4 64\nhuman " + reference_row(4, 0) + "\nchimp " + reference_row(4, 1) + "\nTax2 " +
              reference_row(4, 2) + "\nTax3 " + reference_row(4, 3) + "\n",
-         message + "NAMES has 2 names for the 4 taxa: 2 keep their labels, \"Tax2\" to \"Tax3\"\n",
+         message + "NAMES has 2 names for the 4 taxa: 2 keep their labels, \"Tax2\" and \"Tax3\"\n",
          0},
         {"one name fewer than taxa",
          three,
@@ -1830,14 +1885,14 @@ TEST(Convert, NamesFilesAtTheirEdges) {
          {"fasta", "--all-patterns"},
          {},
          "",
-         message + "the script ends after line 3, before the line of taxon 0 of 16: it was cut short\n",
+         cut_short(46, "after line 3, before the line of taxon 0 of 16"),
          1},
         {"all the patterns of 16 taxa in NEXUS",
          "nstates dna;\nmxram 1300; \nxread 1073741824 16\n",
          {"nexus", "--all-patterns"},
          {},
          "#NEXUS\nBEGIN DATA;\nDIMENSIONS NTAX=16 NCHAR=4294967296;\nFORMAT DATATYPE=DNA;\nMATRIX\n",
-         message + "the script ends after line 3, before the line of taxon 0 of 16: it was cut short\n",
+         cut_short(46, "after line 3, before the line of taxon 0 of 16"),
          1},
         {"all the patterns of 16 taxa in a script",
          "nstates dna;\nmxram 1300; \nxread 1073741824 16\n",

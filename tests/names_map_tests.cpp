@@ -134,7 +134,7 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
          first_lines(three, 5),
          {"fasta", "--names", "NAMES", "--names-map", "MAP"},
          "a\n",
-         message + "the script ends after line 5, before the line of taxon 2 of 3: it was cut short\n",
+         cut_short(first_lines(three, 5).size(), "after line 5, before the line of taxon 2 of 3"),
          1,
          std::nullopt},
     };
@@ -264,9 +264,10 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
         };
     };
     const auto nothing = [](const std::string&, RunOptions&) {};
-    const std::string over_output = ": the map would overwrite the output" + usage;
-    const std::string emptied = " too: the shell emptied it for the output before the run started" + usage;
-    const std::string own = ": the map is a file of its own, written whole or not at all" + usage;
+    // Refusals of a file, not of the command line's syntax: no usage line.
+    const std::string over_output = ": the map would overwrite the output\n";
+    const std::string emptied = " too: the shell emptied it for the output before the run started\n";
+    const std::string own = ": the map is a file of its own, written whole or not at all\n";
     const FileCase cases[] = {
         {"the map is the redirected output",
          {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/out.fa", "FOLDER/in.run"},
@@ -329,10 +330,8 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          {"fasta", "--names-map", "FOLDER/in.run"},
          from("in.run"),
          2,
-         message +
-             "--names-map names FOLDER/in.run, which is standard input, the script: the map would "
-             "overwrite it" +
-             usage,
+         message + "--names-map names FOLDER/in.run, which is standard input, the script: the map would "
+                   "overwrite it\n",
          "",
          {{"in.run", reference_script(2)}},
          false},
@@ -340,10 +339,8 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          {"fasta", "--names-map", "/dev/stdin", "-"},
          from("in.run"),
          2,
-         message +
-             "--names-map names /dev/stdin, which is standard input, the script: the map would "
-             "overwrite it" +
-             usage,
+         message + "--names-map names /dev/stdin, which is standard input, the script: the map would "
+                   "overwrite it\n",
          "",
          {{"in.run", reference_script(2)}},
          false},
@@ -458,7 +455,8 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
              write_file(folder + "/cut.run", first_lines(reference_script(2), 5));
          },
          1,
-         message + "the script ends after line 5, before its closing line ;proc/;: it was cut short\n",
+         cut_short(first_lines(reference_script(2), 5).size(),
+                   "after FOLDER/cut.run line 5, before its closing line ;proc/;"),
          whole,
          {{"map.tsv", "old map\n"}},
          true},
