@@ -107,7 +107,9 @@ struct Transcript {
 
 // The blocks of a document that hold transcripts, each a test of its own:
 // its commands run one after another in a fresh folder, by bash, with the
-// built programs first on PATH and the source's examples/ and .ci/ there.
+// built programs first on PATH: for the README as a user has them
+// installed, with nothing of the source; for the other documents with the
+// source's examples/ and .ci/ there.
 struct Block {
     std::string document;  // the file name, from the source folder
     int number;            // of the blocks of transcripts in the document, from 1
@@ -276,6 +278,29 @@ RunOptions with_the_programs(const Scratch& scratch) {
     return options;
 }
 
+// A run as a user who has only the installed programs makes it: a prefix
+// in the scratch folder as an install lays it out, the two built programs
+// in its bin/, first on PATH, and the worked example's two programs in its
+// share/doc/sitepatterns/examples/, as the packages put them.
+RunOptions as_installed(const Scratch& scratch) {
+    const std::string prefix = scratch.path() + "/.prefix";
+    const std::string examples = prefix + "/share/doc/sitepatterns/examples";
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::create_directories(examples);
+    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
+        std::filesystem::create_symlink(program, prefix + "/bin/" + program.substr(program.rfind('/') + 1));
+    }
+    for (const char* example : {"site_likelihood_sum.awk", "given_names.awk"}) {
+        std::filesystem::copy_file(SITEPATTERNS_SOURCE_DIR "/examples/" + std::string(example),
+                                   examples + "/" + example);
+    }
+    const char* const inherited = std::getenv("PATH");
+    RunOptions options;
+    options.directory = scratch.path();
+    options.environment = {"PATH=" + prefix + "/bin:" + (inherited != nullptr ? inherited : "")};
+    return options;
+}
+
 class Transcripts : public testing::TestWithParam<Block> {};
 
 TEST_P(Transcripts, AreWhatTheCommandsPrint) {
@@ -298,11 +323,16 @@ TEST_P(Transcripts, AreWhatTheCommandsPrint) {
     const Scratch scratch;
     // A probe first, so that a folder where nothing can be written says so.
     std::filesystem::remove(scratch.write(".probe", "probe"));
+    // The README is the user's, who has the installed programs and nothing
+    // of the source; the other documents are the maintainers'.
+    const bool users = block.document == "README.md";
     for (const char* folder : {"examples", ".ci"}) {
-        std::filesystem::create_directory_symlink(SITEPATTERNS_SOURCE_DIR "/" + std::string(folder),
-                                                  scratch.path() + "/" + folder);
+        if (!users) {
+            std::filesystem::create_directory_symlink(SITEPATTERNS_SOURCE_DIR "/" + std::string(folder),
+                                                      scratch.path() + "/" + folder);
+        }
     }
-    RunOptions options = with_the_programs(scratch);
+    RunOptions options = users ? as_installed(scratch) : with_the_programs(scratch);
     if (python) {
         // The python3 of the commands is one that has Biopython, first on
         // PATH.
