@@ -631,11 +631,14 @@ TEST(Docs, ManualPageExampleIsTheScriptForTwoTaxa) {
 }
 
 // The one version, from the build: in the manual pages' headers, in the
-// README, in every package's file name that the documents give, at the top
-// of the package's Debian changelog, and as the newest section of the
-// changelog, with its date.
+// README's transcript of --version, at the top of the package's Debian
+// changelog; the release's in every package's file name that the
+// documents give, and as the newest section of the changelog with a
+// version, with its date. Between releases, while the changelog's newest
+// section is "Unreleased", the version is the release's with +dev.
 TEST(Docs, TheVersionIsTheSameEverywhere) {
     const std::string version = SITEPATTERNS_VERSION;
+    const std::string release = SITEPATTERNS_RELEASE_VERSION;
     ASSERT_EQ(run_program({"--version"}).out, "sitepatterns " + version + "\n");
     ASSERT_EQ(run_command({SITEPATTERNS_CONVERT, "--version"}).out, "sitepatterns-convert " + version + "\n");
     for (const std::string page : {SITEPATTERNS_MAN_PAGE, SITEPATTERNS_CONVERT_MAN_PAGE}) {
@@ -662,7 +665,7 @@ TEST(Docs, TheVersionIsTheSameEverywhere) {
             }
             for (const char* ending : {"-1_amd64.deb", "-Linux.tar.gz", "-win64.zip"}) {
                 if (text.compare(end, std::strlen(ending), ending) == 0) {
-                    EXPECT_EQ(text.substr(begin, end - begin), version)
+                    EXPECT_EQ(text.substr(begin, end - begin), release)
                         << document << ": " << text.substr(at, 40);
                     ++packages;
                 }
@@ -675,13 +678,16 @@ TEST(Docs, TheVersionIsTheSameEverywhere) {
     // The newest section with a version; an "Unreleased" one may stand
     // above it between releases.
     std::string newest;
+    bool unreleased = false;
     for (const std::string& line : lines_of(read_file(SITEPATTERNS_SOURCE_DIR "/CHANGELOG.md"))) {
+        unreleased = unreleased || (newest.empty() && line == "## Unreleased");
         if (line.rfind("## ", 0) == 0 && line != "## Unreleased") {
             newest = line;
             break;
         }
     }
-    EXPECT_EQ(newest.rfind("## " + version + " (", 0), 0u) << "CHANGELOG.md's newest section: " << newest;
+    EXPECT_EQ(version, unreleased ? release + "+dev" : release) << "CHANGELOG.md's newest section: " << newest;
+    EXPECT_EQ(newest.rfind("## " + release + " (", 0), 0u) << "CHANGELOG.md's newest section: " << newest;
     // "## 1.2.0 (2026-12-20)": a date of four, two and two digits.
     const std::string date = newest.substr(newest.find('(') + 1);
     const bool dated = date.size() == 11 && date[4] == '-' && date[7] == '-' && date[10] == ')' &&
