@@ -147,7 +147,11 @@ unsigned char base_sum(char byte) {
 
 }  // namespace
 
-std::size_t first_non_base(const char* bytes, std::size_t count) {
+// Aligned to a cache line, so that the loop stands at the same place in
+// the processor's caches of decoded instructions in every build, whatever
+// the code before it: where it lands decides how fast some processors run
+// it, which a build's flags or a change elsewhere would otherwise move.
+[[gnu::aligned(64)]] std::size_t first_non_base(const char* bytes, std::size_t count) {
     // A stretch at a time, with no branch and nothing but byte arithmetic,
     // which the compilers turn into vector instructions, one for each step
     // on 16 bytes. The stretch's two halves go side by side, so that the
