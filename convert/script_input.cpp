@@ -54,9 +54,14 @@ bool ScriptInput::fill() {
     std::memmove(buffer_.get() + at - left, buffer_.get() + begin_, left);
     begin_ = at - left;
     end_ = at;
-    // The read ends where a piece of the output does, for the bytes of a
-    // row, which go out as they were read.
-    const std::size_t wanted = to_piece_end(read_ + output_ahead_);
+    // The read ends on the first page of the input at or past the end of
+    // a piece of the output, for the bytes of a row, which go out as they
+    // were read: the piece is handed to that end, and the rest of the page
+    // goes before the next one. So the input is read a whole page at a
+    // time and the output written a whole piece at a time.
+    const std::uint64_t piece_end = read_ + to_piece_end(read_ + output_ahead_);
+    const std::size_t wanted =
+        static_cast<std::size_t>((piece_end + page_bytes - 1) / page_bytes * page_bytes - read_);
     const std::size_t room = buffer_bytes - end_;
     const std::size_t got = std::fread(buffer_.get() + end_, 1, wanted < room ? wanted : room, file_);
     if (got == 0 && std::ferror(file_) != 0) {
