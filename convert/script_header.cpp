@@ -78,10 +78,11 @@ void fixed_line(const ScriptInput& in, const ScriptInput::Line& line, const std:
         return;
     }
     if (!line.cut && without_end_space(line.text) == without_end_space(expected)) {
+        const std::size_t size = line.text.size();
         refuse(where + ": not the line " + shown_text(expected) + " but the same " +
-               (line.text.size() < expected.size()
-                    ? "without its trailing space, as an editor that trims lines leaves it"
-                    : "with white space after it, as an editor that pads lines leaves it"));
+               (size < expected.size() ? "without its trailing space, as an editor that trims lines leaves it"
+                : size > expected.size() ? "with white space after it, as an editor that pads lines leaves it"
+                                         : "with other white space at its end"));
     }
     refuse(where + refusal);
 }

@@ -606,9 +606,16 @@ TEST(Convert, RefusesAScriptThatIsNotWholeOrNotTheMatrix) {
          {"fasta"},
          {},
          "",
-         message +
-             "line 1: not the line \"nstates dna;\" but the same with white space after it, as an editor that "
-             "pads lines leaves it\n",
+         message + "line 1: not the line \"nstates dna;\" but the same with white space after it, as an "
+                   "editor that "
+                   "pads lines leaves it\n",
+         1},
+        {"the second line with a tab for its trailing space",
+         "nstates dna;\nmxram 1300;\t\nxread 4 2\n",
+         {"fasta"},
+         {},
+         "",
+         message + "line 2: not the line \"mxram 1300; \" but the same with other white space at its end\n",
          1},
         {"the second line trimmed, as an editor may",
          "nstates dna;\nmxram 1300;\nxread 4 2\n",

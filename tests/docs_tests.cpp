@@ -686,7 +686,8 @@ TEST(Docs, TheVersionIsTheSameEverywhere) {
             break;
         }
     }
-    EXPECT_EQ(version, unreleased ? release + "+dev" : release) << "CHANGELOG.md's newest section: " << newest;
+    EXPECT_EQ(version, unreleased ? release + "+dev" : release)
+        << "CHANGELOG.md's newest section: " << newest;
     EXPECT_EQ(newest.rfind("## " + release + " (", 0), 0u) << "CHANGELOG.md's newest section: " << newest;
     // "## 1.2.0 (2026-12-20)": a date of four, two and two digits.
     const std::string date = newest.substr(newest.find('(') + 1);
