@@ -20,7 +20,8 @@
 // The sinks are a file in tmpfs, a file on the disk (in the build's own
 // folder, or the one --disk names), a pipe into the benchmark and
 // /dev/null; a sink's file is removed before each run, so that each run
-// makes a new one, as a user's first run does. --sink measures only the
+// makes a new one, as a user's first run does, and its file system synced,
+// so that nothing of the run before is still being written out. --sink measures only the
 // sinks it names (all four without it). --large then runs sitepatterns
 // once each for 14, 15 and 16 taxa through a pipe and checks the byte
 // counts (16 taxa needs 16 GiB of memory). --program measures another
@@ -361,14 +362,22 @@ int open_sink(Sink sink, int& reader) {
     int out = -1;
     switch (sink) {
     case Sink::tmpfs:
-    case Sink::disk:
+    case Sink::disk: {
         // A new file for each run, as a user's first run into a file makes:
-        // one written over is emptied first, which costs its own time.
-        if (unlink(sink_file(sink).c_str()) != 0 && errno != ENOENT) {
-            fail("cannot remove " + sink_file(sink) + ": " + std::strerror(errno));
+        // one written over is emptied first, which costs its own time. The
+        // file system is synced first, so that nothing of the run before is
+        // still being written out, or its blocks freed, while this one runs.
+        const std::string file = sink_file(sink);
+        if (unlink(file.c_str()) != 0 && errno != ENOENT) {
+            fail("cannot remove " + file + ": " + std::strerror(errno));
         }
-        out = open(sink_file(sink).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const int folder = open(file.substr(0, file.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY);
+        if (folder < 0 || syncfs(folder) != 0)
+            fail("cannot sync the folder of " + file + ": " + std::strerror(errno));
+        close(folder);
+        out = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         break;
+    }
     case Sink::null:
         out = open("/dev/null", O_WRONLY);
         break;
