@@ -17,6 +17,11 @@ source "$(dirname "$0")/lib.sh"
 make_scratch crlf-lines
 outside "${command[@]}" "$@" >"$scratch/out" 2>"$scratch/err"
 status=$?
+# wine's own messages, which its WINEDEBUG keeps to its errors, follow the
+# program's standard error marked as wine's, so that a run they come with
+# fails its comparison and shows them.
+wine_messages "$scratch/err"
+sed 's/^/[wine] /' "$scratch/err.wine" >>"$scratch/err"
 # A last line without a line end is passed on as it is.
 as_lf() {
     local mark='s/$/ [LF without CR]/'

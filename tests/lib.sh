@@ -4,6 +4,8 @@
 #   make_scratch NAME   sets scratch to a new folder in TMPDIR (or /tmp),
 #                       removed at exit, or stops with the path and reason
 #   outside COMMAND...  runs a program from outside the project in it
+#   wine_messages FILE  moves wine's own messages out of a program's
+#                       standard error
 #   pass TEXT, fail TEXT, skip TEXT, finish
 passes=0
 failures=0
@@ -53,6 +55,22 @@ make_scratch() {
     if ! reason=$(mkdir "$scratch/.tmp" 2>&1); then
         echo "FAIL $1: cannot make a folder in the scratch folder $scratch: ${reason##*: }"
         exit 1
+    fi
+}
+
+# wine_messages FILE: moves wine's own lines out of FILE, a Windows
+# program's standard error under wine, into FILE.wine: its debug channels'
+# ("0024:err:module:..."), which WINEDEBUG=-all,err+all keeps to the
+# errors, and its loader's and server's ("wine: ...", "wineserver: ...").
+# What is left is the program's own.
+wine_messages() {
+    local pattern='^([0-9a-f]{4,}:(err|fixme|warn|trace):|wine: |wine client error|wineserver: )'
+    : >"$1.wine"
+    # A file without them is left byte for byte as it is.
+    if grep -aqE "$pattern" "$1"; then
+        grep -aE "$pattern" "$1" >"$1.wine"
+        grep -avE "$pattern" "$1" >"$1.program"
+        mv "$1.program" "$1"
     fi
 }
 

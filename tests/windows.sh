@@ -19,8 +19,23 @@ runner=("$@")
 source "$(dirname "$0")/lib.sh"
 make_scratch windows
 # wine hands the command line to the program as UTF-16 decoded from UTF-8.
-# The prefix is the one that ctest made for the Windows tests.
-export LC_ALL=C.UTF-8 WINEDEBUG=-all
+# The prefix is the one that ctest made for the Windows tests. wine's own
+# errors are kept (the runner's WINEDEBUG), apart from the program's
+# standard error, to be shown with a run that fails.
+export LC_ALL=C.UTF-8
+
+# told_wine FILE: the program's standard error and wine's messages of a
+# run that failed, as wine_messages split them.
+told_wine() {
+    echo "  standard error:"
+    sed 's/^/    /' "$1"
+    if [ -s "$1.wine" ]; then
+        echo "  wine's messages:"
+        sed 's/^/    /' "$1.wine"
+    else
+        echo "  wine's messages: none"
+    fi
+}
 
 # compare NAME ARGS...: both builds with ARGS give the same standard output,
 # standard error and exit status, the Windows build's lines ending in CR LF
@@ -38,19 +53,23 @@ compare_runs() {
     shift 5
     outside "${runner[@]}" "$windows" "$@" <"$windows_input" >"$scratch/out" 2>"$scratch/err"
     local status=$?
+    wine_messages "$scratch/err"
     "$linux" "$@" <"$linux_input" >"$scratch/native-out" 2>"$scratch/native-err"
     local want=$?
     sed 's/$/\r/' <"$scratch/native-out" >"$scratch/expected-out"
     sed 's/$/\r/' <"$scratch/native-err" >"$scratch/expected-err"
     if [ "$status" != "$want" ]; then
         fail "$name: status $status, not $want"
-        cat "$scratch/err"
+        told_wine "$scratch/err"
     elif ! cmp -s "$scratch/out" "$scratch/expected-out"; then
         fail "$name: standard output differs from the native build's"
         cmp "$scratch/out" "$scratch/expected-out" | head -3
+        told_wine "$scratch/err"
     elif ! cmp -s "$scratch/err" "$scratch/expected-err"; then
         fail "$name: standard error differs from the native build's"
-        cat "$scratch/err" "$scratch/expected-err"
+        told_wine "$scratch/err"
+        echo "  the native build's:"
+        sed 's/^/    /' "$scratch/expected-err"
     else
         pass "$name (status $status, $(wc -c <"$scratch/out") bytes)"
     fi
@@ -61,10 +80,12 @@ compare_runs() {
 expect_status() {
     local name=$1 want=$2
     shift 2
-    outside "${runner[@]}" "$foreign" "$@" >"$scratch/out" 2>/dev/null
+    outside "${runner[@]}" "$foreign" "$@" >"$scratch/out" 2>"$scratch/err"
     local status=$?
+    wine_messages "$scratch/err"
     if [ "$status" != "$want" ] || [ -s "$scratch/out" ]; then
         fail "$name: status $status, not $want, $(wc -c <"$scratch/out") bytes on standard output"
+        told_wine "$scratch/err"
     else
         pass "$name: status $status, nothing on standard output"
     fi
@@ -74,14 +95,18 @@ for taxa in 0 1 2 3 8 11 -2; do
     compare "$taxa taxa" "$taxa"
 done
 # The help says where the manual page is: beside the program, as text.
-outside "${runner[@]}" "$foreign" --help >"$scratch/help" 2>&1
+outside "${runner[@]}" "$foreign" --help >"$scratch/help" 2>"$scratch/err"
+help_status=$?
+wine_messages "$scratch/err"
+cat "$scratch/err" >>"$scratch/help"
 "$native" --help | sed -e 's/^Full documentation: man sitepatterns$/Full documentation: sitepatterns.txt, beside the program/' \
     -e 's/$/\r/' >"$scratch/help-expected"
 if cmp -s "$scratch/help" "$scratch/help-expected"; then
     pass "--help, the manual page as text beside the program"
 else
-    fail "--help: not the Linux build's, with the manual page beside the program"
+    fail "--help: not the Linux build's, with the manual page beside the program (status $help_status)"
     diff "$scratch/help" "$scratch/help-expected"
+    told_wine "$scratch/err"
 fi
 compare "--version" --version
 compare "no argument"
@@ -112,7 +137,13 @@ expect_status "17 taxa" 2 17
 # Linux one reads the Linux program's (LF), and names files with CR LF
 # lines and a byte-order mark, as Windows editors write them.
 "$native" 3 >"$scratch/three.run"
-outside "${runner[@]}" "$foreign" 3 >"$scratch/three-windows.run"
+outside "${runner[@]}" "$foreign" 3 >"$scratch/three-windows.run" 2>"$scratch/err"
+script_status=$?
+wine_messages "$scratch/err"
+if [ "$script_status" != 0 ]; then
+    fail "the script of 3 taxa that the converter reads: status $script_status, not 0"
+    told_wine "$scratch/err"
+fi
 "$native" 3 | head -n 5 >"$scratch/cut.run"
 sed 's/$/\r/' "$scratch/cut.run" >"$scratch/cut-windows.run"
 printf '\xef\xbb\xbfhuman\r\nchimp\r\n' >"$scratch/names.txt"
@@ -129,7 +160,10 @@ done
 convert "all patterns" three fasta --all-patterns
 convert "names with a byte-order mark and CR LF" three phylip-relaxed --names "$scratch/names.txt"
 convert "names that readers change" three fasta --names "$scratch/bad-names.txt"
-convert "a script cut short" cut fasta
+# Its message counts the bytes of the script, which the CR LF one has more
+# of: both converters read it.
+compare_runs "convert a script cut short" "$foreign_convert" "$native_convert" "$scratch/cut-windows.run" \
+    "$scratch/cut-windows.run" fasta
 convert "a usage error" three phylip
 compare_runs "convert an LF script" "$foreign_convert" "$native_convert" "$scratch/three.run" "$scratch/three.run" fasta
 # A script named in UTF-8, which Windows opens by its UTF-16 name.
@@ -145,14 +179,17 @@ printf 'Homo sapiens\r\n"Pan troglodytes (Blumenbach, 1775)"\r\nd\\Orbigny\r\n' 
 echo "old map" >"$scratch/windows.tsv"
 outside "${runner[@]}" "$foreign_convert" fasta --names "$scratch/species.txt" --mend-names \
     --names-map "$scratch/windows.tsv" "$scratch/three-windows.run" >/dev/null 2>"$scratch/err"
+map_status=$?
+wine_messages "$scratch/err"
 "$native_convert" fasta --names "$scratch/species.txt" --mend-names --names-map "$scratch/linux.tsv" \
     "$scratch/three.run" >/dev/null 2>&1
 sed 's/$/\r/' "$scratch/linux.tsv" >"$scratch/expected.tsv"
 if cmp -s "$scratch/windows.tsv" "$scratch/expected.tsv"; then
     pass "the names map, over an old one: the Linux one's with CR LF"
 else
-    fail "the names map is not the Linux one's with CR LF:"
-    cat "$scratch/err" "$scratch/windows.tsv"
+    fail "the names map is not the Linux one's with CR LF (status $map_status):"
+    cat "$scratch/windows.tsv"
+    told_wine "$scratch/err"
 fi
 # refused NAME HOW MAP: both converters, the map MAP, standard output or
 # input on the file target as HOW (">", ">>" or "<") says, the script on
@@ -178,13 +215,15 @@ refused() {
         status+=($?)
         kept+=("$(cat "$scratch/target")")
     done
+    wine_messages "$scratch/windows-err"
     sed 's/$/\r/' "$scratch/linux-err" >"$scratch/expected-err"
     if [ "${status[0]}" != 2 ] || [ "${status[1]}" != 2 ]; then
         fail "$name: status ${status[0]} and ${status[1]}, not 2"
-        cat "$scratch/windows-err"
+        told_wine "$scratch/windows-err"
     elif ! cmp -s "$scratch/windows-err" "$scratch/expected-err"; then
         fail "$name: not the Linux build's message"
-        cat "$scratch/windows-err" "$scratch/expected-err"
+        told_wine "$scratch/windows-err"
+        cat "$scratch/expected-err"
     elif [ "${kept[0]}" != "${kept[1]}" ]; then
         fail "$name: the file holds \"${kept[0]}\", where the Linux build left \"${kept[1]}\""
     else
