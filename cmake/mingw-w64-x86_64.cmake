@@ -15,8 +15,13 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # wine's own messages kept to its errors, which the tests show apart from
-# the program's.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all,err+all /usr/lib/wine/wine64)
+# the program's. Debian's wine64 has no preloader to hold the addresses
+# that wine must have before its loader runs, and the kernel places the
+# loader's heap anywhere in the 1 GiB after it, now and then over the
+# shared user data's fixed address (0x7ffe0000): wine then fails to start
+# the program ("failed to map the shared user data: c0000018") with status
+# 1. setarch -R leaves the heap right after the loader, far from it.
+set(CMAKE_CROSSCOMPILING_EMULATOR setarch x86_64 -R env WINEDEBUG=-all,err+all /usr/lib/wine/wine64)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -21,7 +21,7 @@ status=$?
 # program's standard error marked as wine's, so that a run they come with
 # fails its comparison and shows them.
 wine_messages "$scratch/err"
-sed 's/^/[wine] /' "$scratch/err.wine" >>"$scratch/err"
+{ cat "$scratch/err.wine"; wine_failure "$scratch/err.wine"; } | sed 's/^/[wine] /' >>"$scratch/err"
 # A last line without a line end is passed on as it is.
 as_lf() {
     local mark='s/$/ [LF without CR]/'

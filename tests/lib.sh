@@ -60,17 +60,30 @@ make_scratch() {
 
 # wine_messages FILE: moves wine's own lines out of FILE, a Windows
 # program's standard error under wine, into FILE.wine: its debug channels'
-# ("0024:err:module:..."), which WINEDEBUG=-all,err+all keeps to the
-# errors, and its loader's and server's ("wine: ...", "wineserver: ...").
-# What is left is the program's own.
+# ("0024:err:module:...", or "err:virtual:..." before a thread has its
+# number), which WINEDEBUG=-all,err+all keeps to the errors, its loader's
+# and server's ("wine: ...", "wineserver: ..."), and those of the C
+# library of wine's own Linux process ("Inconsistency detected by
+# ld.so: ..."). What is left is the program's own.
 wine_messages() {
-    local pattern='^([0-9a-f]{4,}:(err|fixme|warn|trace):|wine: |wine client error|wineserver: )'
+    local pattern='^(([0-9a-f]{4,}:)?(err|fixme|warn|trace):|wine: |wine client error|wineserver: |Inconsistency detected by ld\.so)'
     : >"$1.wine"
     # A file without them is left byte for byte as it is.
     if grep -aqE "$pattern" "$1"; then
         grep -aE "$pattern" "$1" >"$1.wine"
         grep -avE "$pattern" "$1" >"$1.program"
         mv "$1.program" "$1"
+    fi
+}
+
+# wine_failure FILE.wine: what wine's messages of a run that failed say
+# of why, where they are of a failure of wine's own, a line each.
+wine_failure() {
+    if grep -q 'failed to map the shared user data' "$1"; then
+        echo "wine did not start the program: the fixed address of its shared user data (0x7ffe0000) was taken"
+    fi
+    if grep -q '^Inconsistency detected by ld\.so' "$1"; then
+        echo "wine's own process failed in the C library's ld.so as it ended, after the program"
     fi
 }
 

@@ -32,6 +32,7 @@ told_wine() {
     if [ -s "$1.wine" ]; then
         echo "  wine's messages:"
         sed 's/^/    /' "$1.wine"
+        wine_failure "$1.wine" | sed 's/^/  a failure of wine: /'
     else
         echo "  wine's messages: none"
     fi
