@@ -37,12 +37,16 @@ const char* symbol_then_next(int symbol, std::size_t bytes, std::size_t& half) {
 }  // namespace
 
 MatrixRow::MatrixRow(int taxa, int row)
-    : block_(row == 0 ? 0 : std::uint64_t{1} << (2 * static_cast<unsigned>(taxa - 1 - row))) {
-    if (block_ != 0 && block_ <= longest_tiled_run) {
+    : block_(row == 0 ? 0 : std::uint64_t{1} << (2 * static_cast<unsigned>(taxa - 1 - row))),
+      row_bytes_(std::uint64_t{1} << (2 * static_cast<unsigned>(taxa - 1))) {}
+
+// Built when it is first asked for: the check of a row asks only for the
+// tiles of the shortest runs, all the patterns for every tiled one.
+const char* MatrixRow::tile() const {
+    if (tile_.empty()) {
         const std::size_t period = 4 * static_cast<std::size_t>(block_);
-        const std::uint64_t row_bytes = std::uint64_t{1} << (2 * static_cast<unsigned>(taxa - 1));
         const std::size_t length =
-            (row_bytes < piece_bytes ? static_cast<std::size_t>(row_bytes) : piece_bytes) + period;
+            (row_bytes_ < piece_bytes ? static_cast<std::size_t>(row_bytes_) : piece_bytes) + period;
         tile_.reserve(length);
         for (const char symbol : std::string_view(symbols, 4)) {
             tile_.append(static_cast<std::size_t>(block_), symbol);
@@ -52,6 +56,7 @@ MatrixRow::MatrixRow(int taxa, int row)
             tile_.append(tile_, 0, std::min(tile_.size(), length - tile_.size()));
         }
     }
+    return tile_.data();
 }
 
 // (A column and a count swapped would hand out the wrong symbols, which the
@@ -59,8 +64,8 @@ MatrixRow::MatrixRow(int taxa, int row)
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 const char* MatrixRow::piece_at(std::uint64_t from, std::uint64_t count, std::size_t& bytes) const {
     bytes = static_cast<std::size_t>(count < piece_bytes ? count : piece_bytes);
-    if (!tile_.empty()) {
-        return tile_.data() + from % (4 * block_);
+    if (block_ != 0 && block_ <= longest_tiled_run) {
+        return tile() + from % (4 * block_);
     }
     // Row 0 is one run; in another row the piece starts with what is left
     // of its run and goes on into the next one.
@@ -116,7 +121,7 @@ std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, st
         std::size_t length = count - done < compared_bytes ? count - done : compared_bytes;
         const char* expected = nullptr;
         if (block_ != 0 && block_ <= longest_compared_tiled_run) {
-            expected = tile_.data() + column % (4 * block_);
+            expected = tile() + column % (4 * block_);
         } else {
             const std::uint64_t run_left = block_ == 0 ? length : block_ - column % block_;
             length = run_left < length ? static_cast<std::size_t>(run_left) : length;

@@ -39,8 +39,11 @@ public:
 
 private:
     const char* piece_at(std::uint64_t from, std::uint64_t count, std::size_t& bytes) const;
-    std::uint64_t block_;  // the run of equal symbols, or 0 for row 0
-    std::string tile_;     // a row of short runs, a piece and a period long
+    // A row of short runs, a piece and a period long.
+    const char* tile() const;
+    std::uint64_t block_;       // the run of equal symbols, or 0 for row 0
+    std::uint64_t row_bytes_;   // the row's length
+    mutable std::string tile_;  // tile()'s, made on the first call
 };
 
 // The index of the first byte that is not a, c, g or t, or count.

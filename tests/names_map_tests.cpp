@@ -573,7 +573,9 @@ TEST(NamesMap, NoTraceAfterASignalThatEndsTheRun) {
             EXPECT_NE(run.err.find("cut short"), std::string::npos) << c.name << ": " << run.err;
         } else {
             EXPECT_EQ(run.signal, c.signal) << c.name << ": " << run.err;
-            EXPECT_EQ(run.err, "") << c.name;
+            // Nothing of the converter's; an emulator may say that the signal
+            // ended it.
+            EXPECT_EQ(run.err.find("sitepatterns-convert"), std::string::npos) << c.name << ": " << run.err;
         }
         EXPECT_EQ(listing(), before) << c.name;
         EXPECT_EQ(read_file(map), "the map of an earlier run\n") << c.name;
