@@ -187,10 +187,16 @@ private:
 
 // Why a line of a names file cannot be a name, or "" when it can; with
 // mend, the name that mending made of it in mended, and in hints what the
-// refusal is told with.
+// refusal is told with. A line that begins with a byte-order mark, as
+// where two files were joined, is refused for it (mending leaves the mark
+// out before the line comes here).
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-std::string line_problem(std::string_view given, bool mend, std::optional<std::string>& mended,
+std::string line_problem(std::string_view given, bool mend, bool marked, std::optional<std::string>& mended,
                          Hints& hints) {
+    if (marked) {
+        hints[joined] = true;
+        return shown_name(given) + " begins with a byte-order mark, as where two files were joined";
+    }
     if (given.empty()) {
         hints[blank] = true;
         return "a blank line, where a name should be";
@@ -249,9 +255,10 @@ std::string clash_problem(const NameList& names, std::string_view given, std::st
            (other_given == other ? "" : ", which is " + shown_name(other_given) + " mended");
 }
 
-// The lines told, how many more there were, and what to do about each kind.
-[[noreturn]] void refuse_lines(std::vector<std::string> told, std::size_t problems, const Hints& hints,
-                               const std::string& path, const std::string& sheet) {
+// The lines told, how many more there were, what to do about each kind,
+// and what a file that looks like a sheet of columns is told with.
+[[noreturn]] void refuse_lines(const std::string& path, std::vector<std::string> told, std::size_t problems,
+                               const Hints& hints, const std::string& sheet) {
     if (problems > reported_lines) {
         const std::size_t more = problems - reported_lines;
         told.push_back(shown_path(path) + ": " + std::to_string(more) +
@@ -294,6 +301,17 @@ bool NameList::began_with_mark(std::size_t i) const {
     return std::binary_search(marked_.begin(), marked_.end(), static_cast<std::uint32_t>(i));
 }
 
+void NameList::add_line(std::size_t begin, std::size_t size, const std::optional<std::string>& mended) {
+    const std::string_view given = std::string_view(text_).substr(begin, size);
+    if (mended && *mended != given) {
+        mended_lines_.push_back({static_cast<std::uint32_t>(lines_.size()),
+                                 static_cast<std::uint32_t>(mended_.size()),
+                                 static_cast<std::uint32_t>(mended->size())});
+        mended_ += *mended;
+    }
+    lines_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(size)});
+}
+
 std::uint32_t NameList::keep(std::string label) {
     kept_.push_back(std::move(label));
     const auto origin = static_cast<std::uint32_t>(lines_.size() + kept_.size() - 1);
@@ -327,20 +345,8 @@ void read_names(NameList& names, const std::string& path, bool mend, std::size_t
         const std::string_view given = text.substr(begin, end - begin);
         sheet.add(given);
         std::optional<std::string> mended;
-        std::string problem;
-        if (marked && !mend) {
-            hints[joined] = true;
-            problem = shown_name(given) + " begins with a byte-order mark, as where two files were joined";
-        } else {
-            problem = line_problem(given, mend, mended, hints);
-        }
-        if (mended && *mended != given) {
-            names.mended_lines_.push_back({static_cast<std::uint32_t>(line),
-                                           static_cast<std::uint32_t>(names.mended_.size()),
-                                           static_cast<std::uint32_t>(mended->size())});
-            names.mended_ += *mended;
-        }
-        names.lines_.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin)});
+        std::string problem = line_problem(given, mend, marked && !mend, mended, hints);
+        names.add_line(begin, end - begin, mended);
         const std::string_view name = names.name(line);
         if (problem.empty()) {
             if (const auto clash = names.taken_.clash(name)) {
@@ -356,6 +362,6 @@ void read_names(NameList& names, const std::string& path, bool mend, std::size_t
     }
     names.sheet_ = sheet.told(path);
     if (!told.empty()) {
-        refuse_lines(std::move(told), problems, hints, path, names.sheet_);
+        refuse_lines(path, std::move(told), problems, hints, names.sheet_);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ public:
 
 private:
     friend void read_names(NameList& names, const std::string& path, bool mend, std::size_t most);
+    // A line of the text, from `begin`, and its mended name where mending
+    // made another one.
+    void add_line(std::size_t begin, std::size_t size, const std::optional<std::string>& mended);
     struct Line {
         std::uint32_t begin, size;  // in text_
     };

@@ -74,6 +74,24 @@ bool ScriptInput::fill() {
     return got > 0;
 }
 
+std::size_t ScriptInput::next_piece(std::uint64_t left) const {
+    // A piece that falls short of the end of the output's piece while more
+    // can come is made whole first.
+    const std::size_t available = end_ - begin_;
+    const std::size_t to_end = to_piece_end(read_ - available + output_ahead_);
+    const std::size_t wanted = left < to_end ? static_cast<std::size_t>(left) : to_end;
+    if (available < wanted && !at_end_) {
+        return 0;
+    }
+    std::size_t piece = available < wanted ? available : wanted;
+    // A CR at the end of what is here may be half of a CR LF: the piece
+    // waits for what follows it, unless nothing can.
+    if (buffer_[begin_ + piece - 1] == '\r' && begin_ + piece == end_ && !at_end_) {
+        --piece;
+    }
+    return piece;
+}
+
 bool ScriptInput::next_line(Line& line, std::size_t most) {
     line = Line{};
     for (;;) {

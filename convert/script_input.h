@@ -74,6 +74,9 @@ private:
     // Moves what is not read yet to the front of the buffer and reads on:
     // false, and at_end_ set, when nothing more came.
     bool fill();
+    // The bytes to hand next of the `left` of a row: up to where a piece of
+    // the output ends, or the row does; 0 where more must be read first.
+    std::size_t next_piece(std::uint64_t left) const;
 
     std::FILE* file_;
     std::string name_;
@@ -96,30 +99,12 @@ ScriptInput::RowEnd ScriptInput::row(std::uint64_t length, Take&& take, std::uin
         if (begin_ == end_ && !fill()) {
             return RowEnd::input_end;
         }
-        // Each piece ends where a piece of the output does, or where the
-        // row does: a piece that falls short of it while more can come is
-        // made whole first.
-        std::size_t available = end_ - begin_;
-        const std::size_t to_end = to_piece_end(read_ - available + output_ahead_);
-        const std::size_t wanted =
-            length - handed < to_end ? static_cast<std::size_t>(length - handed) : to_end;
-        if (available < wanted && !at_end_) {
+        const std::size_t available = next_piece(length - handed);
+        if (available == 0) {
             fill();
             continue;
         }
         const char* const start = buffer_.get() + begin_;
-        if (available > wanted) {
-            available = wanted;
-        }
-        // A CR at the end of what is here may be half of a CR LF: the piece
-        // waits for what follows it, unless nothing can.
-        if (start[available - 1] == '\r' && begin_ + available == end_ && !at_end_) {
-            if (available == 1) {
-                fill();
-                continue;
-            }
-            --available;
-        }
         const int next = begin_ + available < end_ ? static_cast<unsigned char>(start[available]) : -1;
         take(start, available, next);
         handed += available;
