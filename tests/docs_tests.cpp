@@ -288,7 +288,13 @@ RunOptions as_installed(const Scratch& scratch) {
     std::filesystem::create_directories(prefix + "/bin");
     std::filesystem::create_directories(examples);
     for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
-        std::filesystem::create_symlink(program, prefix + "/bin/" + program.substr(program.rfind('/') + 1));
+        const std::string installed = prefix + "/bin/" + program.substr(program.rfind('/') + 1);
+        std::filesystem::create_symlink(program, installed);
+        // In a cross build the program is a script that hands the target's
+        // executable to the emulator, and finds its path beside itself.
+        if (std::filesystem::exists(program + ".path")) {
+            std::filesystem::create_symlink(program + ".path", installed + ".path");
+        }
     }
     for (const char* example : {"site_likelihood_sum.awk", "given_names.awk"}) {
         std::filesystem::copy_file(SITEPATTERNS_SOURCE_DIR "/examples/" + std::string(example),
