@@ -6,6 +6,7 @@
 #include "convert.h"
 #include "failure.h"
 #include "files.h"
+#include "map_path.h"
 #include "names_map.h"
 #include "options.h"
 #include "output.h"
@@ -152,6 +153,9 @@ void check_files(const Options& options) {
         return;
     }
     const std::string map = "--names-map names " + shown_path(options.map_path);
+    if (options.map_path == "-") {
+        refuse_file(map + map_target(options.map_path).problem);
+    }
     if (same_file(options.map_path, options.names_path)) {
         refuse_file(map + ", which is the names file " + shown_path(options.names_path) +
                     ": the map would overwrite it");
@@ -166,9 +170,8 @@ void check_files(const Options& options) {
     if (reads_standard_input(options) && is_standard_stream(options.map_path, StandardStream::input)) {
         refuse_file(map + ", which is standard input, the script: the map would overwrite it");
     }
-    if (const std::string kind = map_path_kind_problem(options.map_path); !kind.empty()) {
-        refuse_file(map + ", which is " + kind +
-                    ": the map is a file of its own, written whole or not at all");
+    if (const std::string problem = map_target(options.map_path).problem; !problem.empty()) {
+        refuse_file(map + problem);
     }
 }
 

@@ -301,15 +301,31 @@ void tell_kept(const Options& options, const Header& header, const NameList& nam
 }
 
 // The map, where one is asked for, made before anything is read. A closed
-// standard stream is told first: the map, or a file opened for reading,
-// would take its place, and what goes to it would go there.
+// standard stream is told first, or, for standard input that the run does
+// not read, opened on the null device: the map, or a file opened for
+// reading, would take its place, and what goes to it would go there.
 void open_map(const Options& options, std::optional<NamesMap>& map) {
     if (is_closed(stdout)) {
         write_failed(EBADF);
     }
+    if (is_closed(stdin)) {
+        if (options.script_path.empty() || options.script_path == "-") {
+            refuse("standard input is closed, and the script is to be read from it");
+        }
+        // The null device is there on every system that the tests run on.
+        // GCOVR_EXCL_START
+        if (!open_on_null_device(stdin)) {
+            refuse(std::string("standard input is closed, and the null device cannot be opened on it: ") +
+                   std::strerror(errno));
+        }
+        // GCOVR_EXCL_STOP
+    }
     if (!options.map_path.empty()) {
-        if (is_closed(stdin) || is_closed(stderr)) {
-            refuse("standard input or standard error is closed, which the names map would take the place of");
+        if (is_closed(stderr)) {
+            refuse(
+                "standard error is closed: the names map would take its place, and the messages would go "
+                "into "
+                "the map");
         }
         map.emplace(options.map_path);
     }
@@ -381,7 +397,10 @@ void convert(const Options& options) {
         (void)std::fclose(file);
     }
     // The map is put in place once the output is whole, its closing line
-    // read and standard output closed.
+    // read and standard output closed. Standard output is unbuffered, so
+    // that a write that fails (a full disk) fails before either step; only
+    // a close that fails late, which no test can make, tells this order
+    // from the other.
     finish_output();
     if (map) {
         map->put_in_place();

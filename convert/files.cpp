@@ -18,12 +18,16 @@ bool is_closed(std::FILE* stream) {
     return std::ftell(stream) < 0 && errno == EBADF;
 }
 
+bool open_on_null_device(std::FILE* stream) { return std::freopen("/dev/null", "rb", stream) != nullptr; }
+
 bool is_writable(const std::string& path) {
     std::FILE* const file = std::fopen(path.c_str(), "ab");
     return file != nullptr && std::fclose(file) == 0;
 }
 
 std::filesystem::path path_of(const std::string& path) { return path; }
+
+std::string utf8_of(const std::filesystem::path& path) { return path.string(); }
 
 bool is_standard_stream(const std::string& path, StandardStream stream) {
     std::error_code error;

@@ -16,12 +16,17 @@ std::FILE* open_new_for_writing(const std::string& path);
 // closed; false with errno.
 bool is_writable(const std::string& path);
 
-// The name as std::filesystem takes it.
+// The name as std::filesystem takes it, and back.
 std::filesystem::path path_of(const std::string& path);
+std::string utf8_of(const std::filesystem::path& path);
 
 // Whether a stream's file descriptor is closed, as a program started with
 // 1>&- has it: a file opened then would take its place.
 bool is_closed(std::FILE* stream);
+
+// Opens the null device for reading on a standard stream that is closed,
+// so that no file of the run takes its descriptor; false with errno.
+bool open_on_null_device(std::FILE* stream);
 
 enum class StandardStream { input, output };
 

@@ -52,12 +52,19 @@ bool is_closed(std::FILE* stream) {
     return std::ftell(stream) < 0 && errno == EBADF;
 }
 
+bool open_on_null_device(std::FILE* stream) { return _wfreopen(L"NUL", L"rb", stream) != nullptr; }
+
 bool is_writable(const std::string& path) {
     std::FILE* const file = _wfopen(wide(path).c_str(), L"ab");
     return file != nullptr && std::fclose(file) == 0;
 }
 
 std::filesystem::path path_of(const std::string& path) { return wide(path); }
+
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
 
 bool is_standard_stream(const std::string& path, StandardStream stream) {
     FILE_ID_INFO standard{};

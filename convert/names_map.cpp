@@ -4,6 +4,7 @@
 
 #include "failure.h"
 #include "files.h"
+#include "map_path.h"
 #include "output.h"
 #include "shared.h"
 #include "text.h"
@@ -20,8 +21,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -121,61 +124,39 @@ void remove_on_ending_signals(bool on) {
     }
 }
 
-// A name beside the target's that no file has yet is the caller's to try:
-// "map.tsv.new-k3f9qz".
+// A name in the target's folder that no file has yet is the caller's to
+// try: short and of one length, so that every name of a map that can be
+// made leaves room for it, ".names-map-k3f9qz0a".
+// The new file takes the mode of the map it replaces, as an editor's
+// save keeps it; its owner is the user who ran it. Set by the file that is
+// open, never by its name, which another may have made a link meanwhile.
+// Windows keeps a file's access in its folder's rules, which a new file
+// takes too.
+void keep_mode(std::FILE* file, const std::filesystem::path& old_map) {
+#ifndef _WIN32
+    struct stat old_status {};
+    if (stat(old_map.c_str(), &old_status) == 0) {
+        (void)fchmod(fileno(file), old_status.st_mode & 0777u);
+    }
+#else
+    (void)file;
+    (void)old_map;
+#endif
+}
+
 std::filesystem::path new_name(const std::filesystem::path& target) {
     static std::random_device seed;
     static std::mt19937 random(seed());
     constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
-    std::string suffix = ".new-";
-    for (int i = 0; i < 6; ++i) {
-        suffix += letters[pick(random)];
+    std::string name = ".names-map-";
+    for (int i = 0; i < 8; ++i) {
+        name += letters[pick(random)];
     }
-    std::filesystem::path name = target;
-    name += suffix;
-    return name;
-}
-
-// The file that a path names: past its symlinks, which stay as they are.
-std::filesystem::path target_of(const std::filesystem::path& path) {
-    std::filesystem::path target = path;
-    std::error_code error;
-    for (int links = 0; links < 40 && std::filesystem::is_symlink(target, error); ++links) {
-        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
-        target = error ? target : link.is_absolute() ? link : target.parent_path() / link;
-    }
-    return target;
-}
-
-std::string utf8_of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
+    return target.parent_path() / name;
 }
 
 }  // namespace
-
-std::string map_path_kind_problem(const std::string& path) {
-    std::error_code error;
-    switch (std::filesystem::status(path_of(path), error).type()) {
-    case std::filesystem::file_type::regular:
-    case std::filesystem::file_type::not_found:
-    case std::filesystem::file_type::none:
-        return "";
-    case std::filesystem::file_type::directory:
-        return "a folder";
-    case std::filesystem::file_type::fifo:
-        return "a FIFO";
-    case std::filesystem::file_type::character:
-    case std::filesystem::file_type::block:
-        return "a device";
-    // A socket: the tests make none, whose name a long path cannot be.
-    // GCOVR_EXCL_START
-    default:
-        return "not a regular file";
-        // GCOVR_EXCL_STOP
-    }
-}
 
 std::string map_field(std::string_view text) {
     // The characters that are written as \ and a letter.
@@ -203,7 +184,14 @@ std::string map_field(std::string_view text) {
     return field;
 }
 
-NamesMap::NamesMap(const std::string& path) : path_(path), target_(target_of(path_of(path))) {
+NamesMap::NamesMap(const std::string& path) : path_(path) {
+    MapTarget target = map_target(path);
+    if (!target.problem.empty()) {
+        // The command line's check has told why, but for a change to the
+        // path since.
+        failed("it has changed since the run started", false);  // GCOVR_EXCL_LINE
+    }
+    target_ = std::move(target.file);
     // A map that is there and cannot be written is not replaced: a file
     // whose mode forbids writing is kept from being overwritten.
     std::error_code ignored;
@@ -219,6 +207,7 @@ NamesMap::NamesMap(const std::string& path) : path_(path), target_(target_of(pat
             failed(std::strerror(error), false);
         }
     }
+    keep_mode(file_, target_);
     // Lines are gathered in a buffer of their own and written a buffer at a
     // time: a map of a few taxa is written at the close.
     buffer_ = std::make_unique<char[]>(buffer_bytes);

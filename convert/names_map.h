@@ -9,10 +9,6 @@
 #include <string>
 #include <string_view>
 
-// What a path names that cannot be the map ("a FIFO", "a folder"), or ""
-// for a regular file or none: the map is a file of its own.
-std::string map_path_kind_problem(const std::string& path);
-
 // A field of the map, escaped by one rule so that every map reads back to
 // exactly the names given: \ as \\, the tab, LF and CR as \t, \n and \r,
 // every other control character (U+0000 to U+001F, U+007F to U+009F) as
@@ -20,7 +16,7 @@ std::string map_path_kind_problem(const std::string& path);
 std::string map_field(std::string_view text);
 
 // The map, made at the start as a new file beside the file that its path
-// names (past symlinks), so that a folder that is missing or cannot be
+// names (past symlinks, map_path.h), with an old map's mode, so that a folder that is missing or cannot be
 // written is told before any output; filled as the taxa are written, and
 // renamed over its path only once the whole output is. Until then, and on
 // any failure, the file that the path names stays as it was, and the new

@@ -15,7 +15,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +38,32 @@ std::string replaced(std::string text, const std::vector<std::pair<std::string, 
         }
     }
     return text;
+}
+
+// A map of an earlier run, as a run on any system writes it, which a run
+// may replace.
+const std::string old_map = "label\tgiven\twritten\r\nTax0\told\told\r\n";
+
+// What a folder holds, every file below it by its path from there, in
+// order: what a run leaves is all that it lists after it.
+std::vector<std::string> listing(const std::string& folder) {
+    std::vector<std::string> files;
+    std::vector<std::filesystem::path> folders = {folder};
+    while (!folders.empty()) {
+        const std::filesystem::path at = folders.back();
+        folders.pop_back();
+        std::error_code error;
+        for (auto entry = std::filesystem::directory_iterator(at, error);
+             !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+            files.push_back(entry->path().lexically_relative(folder).generic_string());
+            if (std::filesystem::symlink_status(entry->path(), error).type() ==
+                std::filesystem::file_type::directory) {
+                folders.push_back(entry->path());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::vector<std::string> fields_of(const std::string& line) {
@@ -225,7 +253,7 @@ TEST(NamesMap, ReadsBackToEveryNameGiven) {
 const std::vector<std::pair<std::string, std::string>> files_before = {{"in.run", reference_script(2)},
                                                                        {"names.txt", "human\nchimp\n"},
                                                                        {"out.fa", "old output\n"},
-                                                                       {"map.tsv", "old map\n"},
+                                                                       {"map.tsv", old_map},
                                                                        {"log.txt", "log\n"}};
 
 // The map refuses to overwrite the output or an input, by any path to it;
@@ -268,6 +296,9 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
     const std::string over_output = ": the map would overwrite the output\n";
     const std::string emptied = " too: the shell emptied it for the output before the run started\n";
     const std::string own = ": the map is a file of its own, written whole or not at all\n";
+    const std::string not_a_map =
+        ", which is there and is not a names map (its first line is not label, given and written): the map "
+        "replaces only an old map; name another file, or remove this one first\n";
     const FileCase cases[] = {
         {"the map is the redirected output",
          {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/out.fa", "FOLDER/in.run"},
@@ -415,7 +446,7 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          1,
          message + "cannot write the names map FOLDER/map.tsv: Permission denied\n",
          "",
-         {{"map.tsv", "old map\n"}},
+         {{"map.tsv", old_map}},
          false},
         {"a map that outgrows the file size limit, an old map in place",
          {"fasta", "--names", "FOLDER/long.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
@@ -427,7 +458,7 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          message + "cannot write the names map FOLDER/map.tsv: File too large; the output is whole, and "
                    "FOLDER/map.tsv is as it was before the run\n",
          ">" + std::string(40000, 'a') + "\naaaa\n>" + std::string(40000, 'b') + "\nacgt\n",
-         {{"map.tsv", "old map\n"}},
+         {{"map.tsv", old_map}},
          false},
         {"a map that outgrows the file size limit as it is written, an old map in place",
          {"fasta", "--names", "FOLDER/long.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
@@ -438,16 +469,93 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          1,
          message + "cannot write the names map FOLDER/map.tsv: File too large\n",
          "",
-         {{"map.tsv", "old map\n"}},
+         {{"map.tsv", old_map}},
          false},
-        {"standard input closed, which the map would take the place of",
-         {"fasta", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+        {"standard input closed, which the run does not read",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         [](const std::string&, RunOptions& options) { options.stdin_closed = true; },
+         0,
+         "",
+         whole,
+         {{"map.tsv", map}},
+         false},
+        {"standard input closed, the script read from it",
+         {"fasta", "--names-map", "FOLDER/map.tsv"},
          [](const std::string&, RunOptions& options) { options.stdin_closed = true; },
          1,
-         message +
-             "standard input or standard error is closed, which the names map would take the place of\n",
+         message + "standard input is closed, and the script is to be read from it\n",
          "",
-         {{"map.tsv", "old map\n"}},
+         {{"map.tsv", old_map}},
+         false},
+        {"standard error closed, which the map would take the place of",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         [](const std::string&, RunOptions& options) { options.stderr_closed = true; },
+         1,
+         "",
+         "",
+         {{"map.tsv", old_map}},
+         false},
+        {"the names file through a pipe, the map named as its file",
+         {"fasta", "--names", "/dev/stdin", "--mend-names", "--names-map", "FOLDER/names.txt",
+          "FOLDER/in.run"},
+         [](const std::string&, RunOptions& options) { options.input = "human\nchimp\n"; },
+         2,
+         message + "--names-map names FOLDER/names.txt" + not_a_map,
+         "",
+         {{"names.txt", "human\nchimp\n"}},
+         false},
+        {"the script through a pipe, the map named as its file",
+         {"fasta", "--names-map", "FOLDER/in.run"},
+         [](const std::string&, RunOptions& options) { options.input = reference_script(2); },
+         2,
+         message + "--names-map names FOLDER/in.run" + not_a_map,
+         "",
+         {{"in.run", reference_script(2)}},
+         true},
+        {"a map mistyped as the name of a tree",
+         {"fasta", "--names-map", "FOLDER/tree.nwk", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions&) { write_file(folder + "/tree.nwk", "(Tax0,Tax1);\n"); },
+         2,
+         message + "--names-map names FOLDER/tree.nwk" + not_a_map,
+         "",
+         {{"tree.nwk", "(Tax0,Tax1);\n"}},
+         true},
+        {"an empty file, replaced",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/empty.tsv", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions&) { write_file(folder + "/empty.tsv", ""); },
+         0,
+         "",
+         whole,
+         {{"empty.tsv", map}},
+         true},
+        {"-, which names standard input and output",
+         {"fasta", "--names-map", "-", "FOLDER/in.run"},
+         nothing,
+         2,
+         message + "--names-map names -, which names no file here: the map needs a file of its own, written "
+                   "whole or not at all\n",
+         "",
+         {},
+         true},
+        {"a loop of symlinks",
+         {"fasta", "--names-map", "FOLDER/loopa", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions&) {
+             std::filesystem::create_symlink("loopb", folder + "/loopa");
+             std::filesystem::create_symlink("loopa", folder + "/loopb");
+         },
+         2,
+         message + "--names-map names FOLDER/loopa, which is a loop of symbolic links: it names no file\n",
+         "",
+         {},
+         false},
+        {"a map's name of 250 bytes, which leaves no room for a suffix",
+         {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/" + std::string(250, 'm'),
+          "FOLDER/in.run"},
+         nothing,
+         0,
+         "",
+         whole,
+         {{std::string(250, 'm'), map}},
          false},
         {"a script cut short, an old map in place",
          {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/cut.run"},
@@ -458,7 +566,7 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          cut_short(first_lines(reference_script(2), 5).size(),
                    "after FOLDER/cut.run line 5, before its closing line ;proc/;"),
          whole,
-         {{"map.tsv", "old map\n"}},
+         {{"map.tsv", old_map}},
          true},
         {"an output that cannot be written, an old map in place",
          {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
@@ -466,7 +574,7 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          1,
          message + "write error: No space left on device\n",
          "",
-         {{"map.tsv", "old map\n"}},
+         {{"map.tsv", old_map}},
          false},
         {"an old map, replaced",
          {"fasta", "--names", "FOLDER/names.txt", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
@@ -496,6 +604,11 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
         RunOptions options;
         c.set_up(folder, options);
         if (options.without_file_override && on_windows) continue;
+        const std::vector<std::string> before = listing(folder);
+        std::vector<std::string> links;
+        std::copy_if(before.begin(), before.end(), std::back_inserter(links), [&](const std::string& file) {
+            return std::filesystem::is_symlink(folder + "/" + file);
+        });
         std::vector<std::string> command = {converter};
         for (const std::string& arg : c.args) command.push_back(replaced(arg, {{"FOLDER", folder}}));
         const RunResult run = run_command(command, options);
@@ -513,18 +626,91 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
         for (const auto& [name, text] : c.after) {
             EXPECT_EQ(read_file(folder + "/" + name), text) << c.what << ": " << name;
         }
-        if (std::string(c.what).find("symlink") != std::string::npos) {
-            const std::string link = c.status == 0 ? "/link.tsv" : "/link.fa";
-            EXPECT_TRUE(std::filesystem::is_symlink(folder + link)) << c.what;
+        for (const std::string& link : links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(folder + "/" + link)) << c.what << ": " << link;
         }
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
-                << c.what << ": " << entry.path() << " is left behind";
+        for (const std::string& file : listing(folder)) {
+            EXPECT_TRUE(std::find(before.begin(), before.end(), file) != before.end() ||
+                        std::any_of(c.after.begin(), c.after.end(),
+                                    [&](const auto& kept) { return kept.first == file; }))
+                << c.what << ": " << file << " is left behind";
         }
         (void)chmod(folder.c_str(), 0700);
         (void)chmod((folder + "/read-only").c_str(), 0700);
     }
     if (!skipped.empty()) GTEST_SKIP() << "the other cases passed; " << skipped;
+}
+
+// An old map that a run replaces keeps its mode, as an editor's save keeps
+// it; its owner is then the user who ran it.
+TEST(NamesMap, ReplacesAnOldMapWithItsMode) {
+    if (on_windows) GTEST_SKIP() << "Windows keeps a file's access in its folder's rules, not in a mode";
+    for (const mode_t mode : {0600u, 0640u, 0755u}) {
+        const Scratch scratch;
+        const std::string script = scratch.write("in.run", reference_script(2));
+        const std::string map = scratch.write("map.tsv", old_map);
+        ASSERT_EQ(chmod(map.c_str(), mode), 0);
+        const RunResult run = run_command({converter, "fasta", "--names-map", map, script});
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        EXPECT_EQ(read_file(map), header + "Tax0\tTax0\tTax0" + eol + "Tax1\tTax1\tTax1" + eol);
+        struct stat status {};
+        ASSERT_EQ(stat(map.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777u, mode);
+    }
+}
+
+// A symlink in a sticky folder that others may write, /tmp's kind, is
+// followed only when it is the user's or the folder owner's, as the
+// system follows one where fs.protected_symlinks is on, whatever it is
+// set to: else a link that another user planted there would lead a run to
+// replace a file of the planter's choice. The file it leads to is a names
+// map, so that only the link's owner decides.
+TEST(NamesMap, FollowsALinkInAFolderOfOthersOnlyAsTheSystemWould) {
+    if (on_windows) GTEST_SKIP() << "Windows' links are not a user's in a shared folder";
+    if (geteuid() != 0) GTEST_SKIP() << "making a link of another user's needs root, and this is not";
+    constexpr uid_t other = 65534;  // nobody, on Debian and most others
+    const passwd* const entry = getpwuid(other);
+    const std::string owner = entry != nullptr ? std::string("the user ") + entry->pw_name
+                                               : "the user of number " + std::to_string(other);
+    struct Case {
+        const char* what;
+        uid_t link_owner, folder_owner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link, in root's folder", other, 0, false},
+        {"the user's own link", 0, other, true},
+        {"the folder owner's link", other, other, true},
+    };
+    for (const Case& c : cases) {
+        const Scratch scratch;
+        const std::string script = scratch.write("in.run", reference_script(2));
+        const std::string target = scratch.write("victim.tsv", old_map);
+        const std::string sticky = scratch.path() + "/sticky";
+        std::filesystem::create_directory(sticky);
+        ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+        ASSERT_EQ(chown(sticky.c_str(), c.folder_owner, c.folder_owner), 0) << std::strerror(errno);
+        std::filesystem::create_symlink("../victim.tsv", sticky + "/map.tsv");
+        ASSERT_EQ(lchown((sticky + "/map.tsv").c_str(), c.link_owner, c.link_owner), 0)
+            << std::strerror(errno);
+        const std::vector<std::string> before = listing(scratch.path());
+        const RunResult run = run_command({converter, "fasta", "--names-map", sticky + "/map.tsv", script});
+        EXPECT_EQ(listing(scratch.path()), before) << c.what;
+        EXPECT_TRUE(std::filesystem::is_symlink(sticky + "/map.tsv")) << c.what;
+        if (c.followed) {
+            EXPECT_EQ(run.exit_status, 0) << c.what << ": " << run.err;
+            EXPECT_EQ(read_file(target), header + "Tax0\tTax0\tTax0" + eol + "Tax1\tTax1\tTax1" + eol)
+                << c.what;
+        } else {
+            EXPECT_EQ(run.exit_status, 2) << c.what;
+            EXPECT_EQ(run.err,
+                      message + "--names-map names " + sticky + "/map.tsv, a symbolic link that " + owner +
+                          " owns in a sticky folder that others may write: such a link is followed only "
+                          "when it is yours or the folder owner's, as the system follows it\n")
+                << c.what;
+            EXPECT_EQ(read_file(target), old_map) << c.what;
+        }
+    }
 }
 
 // A signal that ends the run, sent while it writes, leaves the map's folder
@@ -551,16 +737,8 @@ TEST(NamesMap, NoTraceAfterASignalThatEndsTheRun) {
     for (const SignalCase& c : cases) {
         const Scratch scratch;
         const std::string names = scratch.write("names.txt", "human\nchimp\n");
-        const std::string map = scratch.write("map.tsv", "the map of an earlier run\n");
-        const auto listing = [&] {
-            std::vector<std::string> files;
-            for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
-                files.push_back(entry.path().filename().string());
-            }
-            std::sort(files.begin(), files.end());
-            return files;
-        };
-        const std::vector<std::string> before = listing();
+        const std::string map = scratch.write("map.tsv", old_map);
+        const std::vector<std::string> before = listing(scratch.path());
         RunOptions options = input_of(part);
         options.signal_mid_run = c.signal;
         options.signal_ignored = c.ignored;
@@ -577,8 +755,8 @@ TEST(NamesMap, NoTraceAfterASignalThatEndsTheRun) {
             // ended it.
             EXPECT_EQ(run.err.find("sitepatterns-convert"), std::string::npos) << c.name << ": " << run.err;
         }
-        EXPECT_EQ(listing(), before) << c.name;
-        EXPECT_EQ(read_file(map), "the map of an earlier run\n") << c.name;
+        EXPECT_EQ(listing(scratch.path()), before) << c.name;
+        EXPECT_EQ(read_file(map), old_map) << c.name;
     }
 }
 

@@ -109,6 +109,10 @@ void close_fd(int& fd) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    // Last, so that what fails before it is still told.
+    if (options.stderr_closed) {
+        close(2);
+    }
     execvp(argv[0], argv.data());
     child_failed(std::string("cannot run ") + argv[0]);
 }

@@ -18,6 +18,7 @@ struct RunOptions {
     bool stdout_to_hung_up_terminal = false;  // a terminal whose other side is already gone
     bool stdout_closed = false;               // start the child with standard output closed
     bool stdin_closed = false;                // and with standard input closed
+    bool stderr_closed = false;               // and with standard error closed, which leaves err empty
     bool ignore_sigpipe = false;              // start the child with SIGPIPE ignored, else at its default
     // Send the child this signal mid-run: once its standard output, which
     // is captured, has begun, with its standard input (`input`) all fed but
