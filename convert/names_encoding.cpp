@@ -1,6 +1,6 @@
 // The text of a names file as spreadsheets and editors save it: UTF-8,
 // with or without its byte-order mark, or UTF-16 of either byte order with
-// its mark. Anything else is refused in one message that says how to save
+// its mark. UTF-32 is told as such; anything else is refused in one message that says how to save
 // the file as UTF-8: the encoding of a file is never guessed.
 #include "names_encoding.h"
 
@@ -74,6 +74,14 @@ std::string from_utf16(std::string_view bytes, bool big_endian, const std::strin
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string names_text(std::string bytes, const std::string& path) {
     const std::string_view view = bytes;
+    // UTF-32's marks begin as UTF-16's little-endian one does, and a text
+    // of UTF-16 holds no U+0000 to take its second half for.
+    if (view.rfind(std::string_view("\xff\xfe\0\0", 4), 0) == 0 ||
+        view.rfind(std::string_view("\0\0\xfe\xff", 4), 0) == 0) {
+        throw Failure{
+            exit_runtime_failure,
+            {"the names file " + shown_path(path) + " is UTF-32, by its byte-order mark", save_as_utf8}};
+    }
     if (view.rfind("\xff\xfe", 0) == 0 || view.rfind("\xfe\xff", 0) == 0) {
         return from_utf16(view.substr(2), view[0] == '\xfe', path);
     }

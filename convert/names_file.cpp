@@ -117,7 +117,18 @@ std::string read_whole(const std::string& path, std::size_t most) {
 
 // The kinds of line that a names file is refused for, each told with what
 // to do, once, after the lines.
-enum Hint { blank, columns, characters, unspellable, no_letter, clash_kind, cut_clash, joined, hint_kinds };
+enum Hint {
+    blank,
+    columns,
+    nul,
+    characters,
+    unspellable,
+    no_letter,
+    clash_kind,
+    cut_clash,
+    joined,
+    hint_kinds
+};
 using Hints = std::array<bool, hint_kinds>;
 
 constexpr std::array<const char*, hint_kinds> hint_texts = {
@@ -125,6 +136,7 @@ constexpr std::array<const char*, hint_kinds> hint_texts = {
     "label)",
     "a names file holds one column, the names, one a line: save the column of names alone, and the other "
     "columns, if they are wanted, in a file of their own",
+    "remove U+0000 from those lines: it belongs to no name, and --mend-names does not mend it",
     "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, the characters that every "
     "reader of the output keeps as they are; --mend-names makes names of such lines",
     "write those characters in A-Z in the names file: --mend-names spells only the characters that its rules "
@@ -200,6 +212,10 @@ std::string line_problem(std::string_view given, bool mend, bool marked, std::op
     if (given.empty()) {
         hints[blank] = true;
         return "a blank line, where a name should be";
+    }
+    if (given.find('\0') != std::string_view::npos) {
+        hints[nul] = true;
+        return shown_name(given) + " holds U+0000 NULL, which no name may hold";
     }
     if (given.find('\t') != std::string_view::npos) {
         hints[columns] = true;
