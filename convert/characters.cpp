@@ -4,8 +4,8 @@
 // Unicode aliases), the punctuation of ASCII, the rest of Latin-1 and of
 // Windows-1252, Latin Extended-A, whose letters --mend-names spells, the
 // general punctuation of U+2000 to U+206F, and a few others that
-// spreadsheets and word processors write. And the base letters
-// of the Latin letters with marks, which --mend-names spells them in.
+// spreadsheets and word processors write. And the base letters of the
+// Latin letters with marks, which --mend-names spells them in.
 #include "characters.h"
 
 #include <algorithm>
@@ -496,10 +496,55 @@ constexpr const char* latin_letters[] = {
 };
 // clang-format on
 constexpr std::uint32_t first_latin = 0xc0;
-// The capital of sharp s, which Latin Extended Additional holds.
-constexpr std::uint32_t capital_sharp_s = 0x1e9e;
 constexpr std::uint32_t past_latin = first_latin + sizeof latin_letters / sizeof latin_letters[0];
 static_assert(past_latin == 0x180, "a base letter for each of U+00C0 to U+017F");
+
+// U+1E00 to U+1EFF, Latin Extended Additional (Vietnamese, Welsh, the
+// letters of transliterations), as base letters: the first character of
+// each one's canonical decomposition in Unicode 14.0, long s as s; for the
+// few without one, the letters they are written with (a with a half ring,
+// the long s with strokes, sharp s in capitals, the Middle Welsh letters,
+// y with a loop), and "" for delta, which is no Latin letter.
+// clang-format off
+constexpr const char* latin_additional[] = {
+    // U+1E00
+    "A", "a", "B", "b", "B", "b", "B", "b", "C", "c", "D", "d", "D", "d", "D", "d",
+    // U+1E10
+    "D", "d", "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "F", "f",
+    // U+1E20
+    "G", "g", "H", "h", "H", "h", "H", "h", "H", "h", "H", "h", "I", "i", "I", "i",
+    // U+1E30
+    "K", "k", "K", "k", "K", "k", "L", "l", "L", "l", "L", "l", "L", "l", "M", "m",
+    // U+1E40
+    "M", "m", "M", "m", "N", "n", "N", "n", "N", "n", "N", "n", "O", "o", "O", "o",
+    // U+1E50
+    "O", "o", "O", "o", "P", "p", "P", "p", "R", "r", "R", "r", "R", "r", "R", "r",
+    // U+1E60
+    "S", "s", "S", "s", "S", "s", "S", "s", "S", "s", "T", "t", "T", "t", "T", "t",
+    // U+1E70
+    "T", "t", "U", "u", "U", "u", "U", "u", "U", "u", "U", "u", "V", "v", "V", "v",
+    // U+1E80
+    "W", "w", "W", "w", "W", "w", "W", "w", "W", "w", "X", "x", "X", "x", "Y", "y",
+    // U+1E90
+    "Z", "z", "Z", "z", "Z", "z", "h", "t", "w", "y", "a", "s", "s", "s", "SS", "",
+    // U+1EA0
+    "A", "a", "A", "a", "A", "a", "A", "a", "A", "a", "A", "a", "A", "a", "A", "a",
+    // U+1EB0
+    "A", "a", "A", "a", "A", "a", "A", "a", "E", "e", "E", "e", "E", "e", "E", "e",
+    // U+1EC0
+    "E", "e", "E", "e", "E", "e", "E", "e", "I", "i", "I", "i", "O", "o", "O", "o",
+    // U+1ED0
+    "O", "o", "O", "o", "O", "o", "O", "o", "O", "o", "O", "o", "O", "o", "O", "o",
+    // U+1EE0
+    "O", "o", "O", "o", "U", "u", "U", "u", "U", "u", "U", "u", "U", "u", "U", "u",
+    // U+1EF0
+    "U", "u", "Y", "y", "Y", "y", "Y", "y", "Y", "y", "LL", "ll", "V", "v", "Y", "y",
+};
+// clang-format on
+constexpr std::uint32_t first_additional = 0x1e00;
+constexpr std::uint32_t past_additional =
+    first_additional + sizeof latin_additional / sizeof latin_additional[0];
+static_assert(past_additional == 0x1f00, "a base letter for each of U+1E00 to U+1EFF");
 
 }  // namespace
 
@@ -511,10 +556,11 @@ const char* character_name(std::uint32_t code) {
 }
 
 const char* latin_base(std::uint32_t code) {
-    if (code == capital_sharp_s) {
-        return "SS";
+    const char* base = nullptr;
+    if (code >= first_latin && code < past_latin) {
+        base = latin_letters[code - first_latin];
+    } else if (code >= first_additional && code < past_additional) {
+        base = latin_additional[code - first_additional];
     }
-    return code >= first_latin && code < past_latin && *latin_letters[code - first_latin] != '\0'
-               ? latin_letters[code - first_latin]
-               : nullptr;
+    return base != nullptr && *base != '\0' ? base : nullptr;
 }

@@ -9,7 +9,7 @@
 const char* character_name(std::uint32_t code);
 
 // The base letters of a Latin letter with marks, U+00C0 to U+017F and
-// U+1E9E ("e" for U+00E9, "ss" for U+00DF, "SS" for U+1E9E), or nullptr
-// (for eth, thorn, kra, eng, the two signs of Latin-1 and every other
-// character).
+// U+1E00 to U+1EFF ("e" for U+00E9, "ss" for U+00DF, "SS" for U+1E9E, "e"
+// for U+1EC5), or nullptr (for eth, thorn, kra, eng, the two signs of
+// Latin-1, delta and every other character).
 const char* latin_base(std::uint32_t code);

@@ -1,5 +1,6 @@
 // The converter's names check alone: which names every reader keeps, how
 // a refused character is named, and how a message shows a name.
+#include "decompositions.h"
 #include "failure.h"
 #include "mend.h"
 #include "names.h"
@@ -157,9 +158,9 @@ TEST(Mending, Rule1TheSpreadsheetsQuotesGo) {
                    {"\"Homo sapiens Linnaeus, 1758\"", "Homo_sapiens_Linnaeus_1758", ""}});
 }
 
-// Rule 2: each Latin letter with marks of U+00C0 to U+017F, and U+1E9E,
-// becomes its base letters; a combining mark (U+0300 to U+036F) right
-// after a Latin letter is dropped. The expected spellings are those of
+// Rule 2: each Latin letter with marks of U+00C0 to U+017F and U+1E00 to
+// U+1EFF becomes its base letters; a combining mark (U+0300 to U+036F)
+// after a Latin letter, or after such a mark, is dropped. The expected spellings are those of
 // Unicode's decompositions, and the letters that have none.
 TEST(Mending, Rule2LatinLettersBecomeTheirBaseLetters) {
     expect_mended({
@@ -198,8 +199,28 @@ TEST(Mending, Rule2LatinLettersBecomeTheirBaseLetters) {
         {"\u0180", "", "holds U+0180, a character" + cannot},
         {"x\u02ff", "", "holds U+02FF, a character" + cannot},
         {"x\u0370", "", "holds U+0370, a character" + cannot},
-        {"\u1e9d\u1e9f", "", "holds U+1E9D and U+1E9F, characters" + cannot},
+        {"\u1e00\u1e9a\u1e9c\u1e9d\u1efa\u1efb\u1efc\u1eff", "AassLLllVy",
+         ""},  // and those without a decomposition
+        {"Nguy\u1ec5n Ng\u1ecdc", "Nguyen_Ngoc", ""},
+        {"x\u1dff", "", "holds U+1DFF, a character" + cannot},
+        {"\u1e9f\u1f00", "", "holds U+1E9F and U+1F00, characters" + cannot},
     });
+}
+
+// A letter stored as one code point, or as its base letter and marks, as
+// an editor may store either, mends to the same name: each one of the
+// letters that the rule spells that has a decomposition, and its marks
+// in the order that Unicode gives, or after the composed letter.
+TEST(Mending, Rule2ComposedAndDecomposedLettersMendAlike) {
+    for (const auto& [composed, decomposed] : latin_decompositions) {
+        std::string problem;
+        const std::optional<std::string> one = mended_name(std::string("x") + composed, problem);
+        EXPECT_TRUE(one.has_value()) << shown_text(composed) << ": " << problem;
+        const std::optional<std::string> other = mended_name(std::string("x") + decomposed, problem);
+        EXPECT_EQ(other, one) << shown_text(composed) << " and " << shown_text(decomposed);
+        EXPECT_EQ(mended_name(std::string("x") + composed + "\u0301\u0323", problem), one)
+            << shown_text(composed) << " with marks after it";
+    }
 }
 
 // A combining mark that follows no Latin letter, and the letters of the
@@ -351,6 +372,12 @@ TEST(ConvertNames, ANamesFileIsReadInTheEncodingsOfSpreadsheets) {
          {"the names file n.txt, UTF-16 by its byte-order mark, holds half of a surrogate pair on line 2: it "
           "is not UTF-16 text",
           save}},
+        {"UTF-32, little-endian",
+         std::string("\xff\xfe\0\0H\0\0\0\n\0\0\0", 12),
+         {"the names file n.txt is UTF-32, by its byte-order mark", save}},
+        {"UTF-32, big-endian",
+         std::string("\0\0\xfe\xff\0\0\0H\0\0\0\n", 12),
+         {"the names file n.txt is UTF-32, by its byte-order mark", save}},
         {"a low surrogate first",
          std::string("\xfe\xff\xdc\x00", 4),
          {"the names file n.txt, UTF-16 by its byte-order mark, holds half of a surrogate pair on line 1: it "
