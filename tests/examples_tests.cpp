@@ -18,19 +18,31 @@ namespace {
 
 const std::string check = SITEPATTERNS_SOURCE_DIR "/examples/site_likelihood_sum.awk";
 
-// Each of these awks that is on PATH, once: Debian's default (mawk), GNU
-// awk, and whatever awk is.
-std::vector<std::string> awks() {
-    std::vector<std::string> found;
+// Each of these awks that is on PATH, once, as the command that runs it:
+// Debian's default (mawk), GNU awk, the one true awk, whatever awk is, and
+// where asked busybox's, which Debian builds without the math functions
+// (exp, log) that the check of the likelihoods needs.
+std::vector<std::vector<std::string>> awks(bool with_busybox) {
+    std::vector<std::vector<std::string>> found;
     std::set<std::filesystem::path> seen;
     for (const char* name : {"awk", "mawk", "gawk", "original-awk"}) {
         const std::vector<std::string> on_path = find_on_path(name);
         std::error_code error;
         if (!on_path.empty() && seen.insert(std::filesystem::canonical(on_path.front(), error)).second) {
-            found.push_back(on_path.front());
+            found.push_back({on_path.front()});
         }
     }
+    const std::vector<std::string> busybox = find_on_path("busybox");
+    if (with_busybox && !busybox.empty() &&
+        run_command({busybox.front(), "awk", "BEGIN {}"}).exit_status == 0) {
+        found.push_back({busybox.front(), "awk"});
+    }
     return found;
+}
+
+// The awk's name, for a message.
+std::string named(const std::vector<std::string>& awk) {
+    return awk.size() == 1 ? awk.front() : awk.front() + " " + awk.back();
 }
 
 // The site likelihoods that IQ-TREE 2.0 printed for the script of 3 taxa
@@ -185,23 +197,32 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
          name + "line 1: not the numbers of trees (1) and of sites\n",
          1},
     };
-    const std::vector<std::string> found = awks();
+    const std::vector<std::vector<std::string>> found = awks(false);
     if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the check with";
-    for (const std::string& awk : found) {
+    for (const std::vector<std::string>& awk : found) {
         for (const Case& c : cases) {
             const Scratch scratch;
-            std::vector<std::string> command = {awk};
+            std::vector<std::string> command = awk;
             command.insert(command.end(), c.options.begin(), c.options.end());
             command.insert(command.end(), {"-f", check, scratch.write("patterns.phy.sitelh", c.sitelh)});
             const RunResult run = run_command(command);
-            EXPECT_EQ(run.out, c.out) << awk << ": " << c.what;
-            EXPECT_EQ(run.err, c.err) << awk << ": " << c.what;
-            EXPECT_EQ(run.exit_status, c.status) << awk << ": " << c.what;
+            EXPECT_EQ(run.out, c.out) << named(awk) << ": " << c.what;
+            EXPECT_EQ(run.err, c.err) << named(awk) << ": " << c.what;
+            EXPECT_EQ(run.exit_status, c.status) << named(awk) << ": " << c.what;
         }
     }
 }
 
 const std::string given_names = SITEPATTERNS_SOURCE_DIR "/examples/given_names.awk";
+
+// A message with the case's files for MAP and TREE.
+std::string replaced(std::string text, const std::string& map, const std::string& tree) {
+    for (const auto& [word, path] : {std::pair<std::string, std::string>{"MAP", map}, {"TREE", tree}}) {
+        if (const std::size_t at = text.find(word); at != std::string::npos)
+            text.replace(at, word.size(), path);
+    }
+    return text;
+}
 
 // A names map as sitepatterns-convert writes it, of mended names with the
 // marks that Newick reads as its own among them, and an escape of each
@@ -241,6 +262,19 @@ TEST(GivenNames, WritesTheTreeWithTheNamesAsGiven) {
          "[&R] ('Homo sapiens':1e-05[&&NHX:S=x],(Pan-paniscus,'Pongo_abelii')95:0.5[c]);\n", "", 0},
         {"a tree over lines", primates_map, "(Homo_sapiens:0.1,\nPan-paniscus:0.2);\n",
          "('Homo sapiens':0.1,\nPan-paniscus:0.2);\n", "", 0},
+        {"a bootstrap run's trees, each written as it ends", primates_map,
+         "(Homo_sapiens,(Pan-paniscus,Pongo_abelii)90);\n(Pongo_abelii,(Homo_sapiens,Pan-paniscus)75);\n",
+         "('Homo sapiens',(Pan-paniscus,'Pongo_abelii')90);\n('Pongo_abelii',('Homo "
+         "sapiens',Pan-paniscus)75);\n",
+         "", 0},
+        {"trees on a line, a comment over lines, a comment after the last tree", primates_map,
+         "(Homo_sapiens,Pan-paniscus);(Pongo_abelii,Pan-paniscus)\n[a comment\nover lines];\n[end]\n",
+         "('Homo sapiens',Pan-paniscus);('Pongo_abelii',Pan-paniscus)\n[a comment\nover lines];\n[end]\n", "",
+         0},
+        {"a quoted inner label over lines", primates_map, "(Homo_sapiens,Pan-paniscus)'inner\nlabel';\n",
+         "('Homo sapiens',Pan-paniscus)'inner\nlabel';\n", "", 0},
+        {"a byte-order mark at the start of the file", primates_map,
+         "\xef\xbb\xbf(Homo_sapiens,Pan-paniscus);\n", "('Homo sapiens',Pan-paniscus);\n", "", 0},
         {"a taxon that the map does not hold", primates_map, "(Homo_sapiens:0.1,Gorilla:0.2);\n", "",
          name + "the tree's taxon \"Gorilla\" is not in the map MAP\n", 1},
         {"a name as written taken for the name as given", primates_map,
@@ -252,34 +286,81 @@ TEST(GivenNames, WritesTheTreeWithTheNamesAsGiven) {
          name + "MAP: line 2: not a label, a name as given and a name as written\n", 1},
         {"an escape that the map does not write", map_header + "Tax0\ta\\qb\ta_b\n", "(a_b);\n", "",
          name + "MAP: line 2: \\q is not an escape of the names map\n", 1},
-        {"no tree", primates_map, "", "", name + "no tree\n", 1},
-        {"a quoted label that does not end", primates_map, "('Homo_sapiens:0.1);\n", "",
-         name + "a quoted label ' that does not end\n", 1},
+        {"U+0000 in the map, which each awk would write its own way", map_header + "Tax0\tnu\\u0000x\tnux\n",
+         "(nux);\n", "", name + "MAP: line 2: \\u0000 is U+0000, which no name holds\n", 1},
+        {"no tree", primates_map, "", "", name + "TREE: no tree, only blank lines and comments\n", 1},
+        {"blank lines", primates_map, "\n\r\n\n", "", name + "TREE: no tree, only blank lines and comments\n",
+         1},
+        {"a comment alone", primates_map, "[just a comment]\n", "",
+         name + "TREE: no tree, only blank lines and comments\n", 1},
+        {"a tree without its ;", primates_map,
+         "(Homo_sapiens,Pan-paniscus);\n\n(Homo_sapiens,\nPan-paniscus)\n",
+         "('Homo sapiens',Pan-paniscus);\n\n", name + "TREE: line 3: a tree that does not end with ;\n", 1},
+        {"a label after a branch length", primates_map, "(Homo_sapiens:0.1 Pan-paniscus,Pongo_abelii);\n", "",
+         name + "TREE: line 1: the label \"Pan-paniscus\" after a branch length, where , ) or ; belongs\n",
+         1},
+        {"a label after a label", primates_map, "(Homo_sapiens 'Pan-paniscus',Pongo_abelii);\n", "",
+         name + "TREE: line 1: the label \"Pan-paniscus\" after another label, where , ) or ; belongs\n", 1},
+        {"a stray ]", primates_map, "(Homo_sapiens,\nPan-paniscus]);\n", "",
+         name + "TREE: line 2: a ] that no comment [ opened\n", 1},
+        {"a quoted label that does not end", primates_map, "(Homo_sapiens,\n'Pan-paniscus:0.1);\n", "",
+         name + "TREE: line 2: a quoted label ' that does not end\n", 1},
         {"a comment that does not end", primates_map, "(Homo_sapiens:0.1[x);\n", "",
-         name + "a comment [ that does not end\n", 1},
+         name + "TREE: line 1: a comment [ that does not end\n", 1},
     };
-    const std::vector<std::string> found = awks();
+    const std::vector<std::vector<std::string>> found = awks(true);
     if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the program with";
-    for (const std::string& awk : found) {
+    for (const std::vector<std::string>& awk : found) {
         for (const Case& c : cases) {
             const Scratch scratch;
             const std::string map = scratch.write("names.tsv", c.map);
             const std::string tree = scratch.write("tree.nwk", c.tree);
-            const RunResult run = run_command({awk, "-f", given_names, map, tree});
-            EXPECT_EQ(run.out, c.out) << awk << ": " << c.what;
-            std::string err = c.err;
-            if (const std::size_t at = err.find("MAP"); at != std::string::npos) err.replace(at, 3, map);
-            EXPECT_EQ(run.err, err) << awk << ": " << c.what;
-            EXPECT_EQ(run.exit_status, c.status) << awk << ": " << c.what;
+            std::vector<std::string> command = awk;
+            command.insert(command.end(), {"-f", given_names, map, tree});
+            const RunResult run = run_command(command);
+            EXPECT_EQ(run.out, c.out) << named(awk) << ": " << c.what;
+            EXPECT_EQ(run.err, replaced(c.err, map, tree)) << named(awk) << ": " << c.what;
+            EXPECT_EQ(run.exit_status, c.status) << named(awk) << ": " << c.what;
             if (c.status == 0) {
-                const std::string why = differs_but_for_names(
-                    NewickReader(c.tree).tree(), NewickReader(run.out).tree(), given_by_written(c.map));
-                EXPECT_EQ(why, "") << awk << ": " << c.what;
+                // The tests' reader takes no byte-order mark.
+                const bool marked = c.tree.rfind("\xef\xbb\xbf", 0) == 0;
+                std::vector<NewickNode> written = NewickReader(c.tree.substr(marked ? 3 : 0)).trees();
+                std::vector<NewickNode> given = NewickReader(run.out).trees();
+                ASSERT_EQ(given.size(), written.size()) << named(awk) << ": " << c.what;
+                for (std::size_t i = 0; i < written.size(); ++i) {
+                    EXPECT_EQ(differs_but_for_names(written[i], given[i], given_by_written(c.map)), "")
+                        << named(awk) << ": " << c.what << ", tree " << i + 1;
+                }
             }
         }
-        const RunResult usage = run_command({awk, "-f", given_names, "names.tsv"});
-        EXPECT_EQ(usage.err, "usage: awk -f given_names.awk NAMES_MAP TREE\n") << awk;
-        EXPECT_EQ(usage.exit_status, 2) << awk;
+        // awk reads NAME=VALUE as an assignment, not as a file: the map
+        // of such a name is told so, and taken as ./NAME=VALUE.
+        const Scratch scratch;
+        const RunOptions in_scratch = [&] {
+            RunOptions options;
+            options.directory = scratch.path();
+            return options;
+        }();
+        (void)scratch.write("run=1.tsv", primates_map);
+        (void)scratch.write("tree.nwk", "(Homo_sapiens,Pan-paniscus);\n");
+        std::vector<std::string> command = awk;
+        command.insert(command.end(), {"-f", given_names, "run=1.tsv", "tree.nwk"});
+        RunResult run = run_command(command, in_scratch);
+        EXPECT_EQ(run.err, name +
+                               "awk reads run=1.tsv as an assignment to a variable, not a file: name it "
+                               "./run=1.tsv\n")
+            << named(awk);
+        EXPECT_EQ(run.exit_status, 2) << named(awk);
+        command[command.size() - 2] = "./run=1.tsv";
+        run = run_command(command, in_scratch);
+        EXPECT_EQ(run.out, "('Homo sapiens',Pan-paniscus);\n") << named(awk) << ": " << run.err;
+        command = awk;
+        command.insert(command.end(), {"-f", given_names, "names.tsv"});
+        const RunResult usage = run_command(command);
+        EXPECT_EQ(usage.err,
+                  "usage: awk -f given_names.awk NAMES_MAP TREES (a name with = in it as ./run=1.tsv)\n")
+            << named(awk);
+        EXPECT_EQ(usage.exit_status, 2) << named(awk);
     }
 }
 

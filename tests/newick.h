@@ -24,13 +24,19 @@ class NewickReader {
 public:
     explicit NewickReader(std::string text) : text_(std::move(text)) {}
 
-    // The first tree of the text, up to its ;.
+    // The next tree of the text, up to its ;.
     NewickNode tree() {
         NewickNode root = node();
         skip();
         if (at_ >= text_.size() || text_[at_] != ';') fail("no ; at the end of the tree");
         ++at_;
         return root;
+    }
+    // Every tree of the text, as a file of trees holds them.
+    std::vector<NewickNode> trees() {
+        std::vector<NewickNode> all;
+        for (skip(); at_ < text_.size(); skip()) all.push_back(tree());
+        return all;
     }
 
 private:
