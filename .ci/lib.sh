@@ -94,6 +94,26 @@ check_canaries() {
     [ "$gone" = 0 ]
 }
 
+# check_the_guard BASE: check_canaries itself checked, before a step leans
+# on it: canaries planted in BASE/guard for a path of odd words, one of
+# them removed on purpose, must make it fail and name that one.
+check_the_guard() {
+    local base=$1/guard removed told
+    mkdir "$base"
+    plant_canaries "$base" "$(odd_path "$base" path)" >/dev/null
+    removed=$(head -n 1 "$base/.canaries")
+    rm -r "$removed"
+    if told=$(check_canaries "$base"); then
+        echo "check_canaries passed with the canary $removed removed: it would pass whatever a test did"
+        return 1
+    fi
+    if [[ "$told" != *"$removed"* ]]; then
+        echo "check_canaries failed without naming the canary removed, $removed: $told"
+        return 1
+    fi
+    echo "the guard holds: with a canary removed on purpose, check_canaries fails and names it"
+}
+
 # The README's command that builds and runs the tests, and its part that
 # only builds.
 readme_test_command() { grep -m1 -- '--output-on-failure' "$CI_SOURCE/README.md" | sed 's/^ *//'; }
