@@ -8,7 +8,10 @@
 # grows with the file's size. Every run's output is checked: the trees of
 # the file with the names as given, the same bytes in every awk.
 #
-#   bench/given_names.sh [--trees N] [--rounds R]   (1000 and 5 by default)
+#   bench/given_names.sh [--trees N] [--rounds R] [--renamer FILE]
+#
+# 1000 trees and 5 rounds by default; --renamer measures another version
+# of the script, an earlier one's, on the same trees.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 renamer=$source_dir/examples/given_names.awk
@@ -18,7 +21,8 @@ while [ $# -gt 0 ]; do
     case $1 in
     --trees) trees=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
-    *) echo "usage: bench/given_names.sh [--trees N] [--rounds R]" >&2; exit 2 ;;
+    --renamer) renamer=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    *) echo "usage: bench/given_names.sh [--trees N] [--rounds R] [--renamer FILE]" >&2; exit 2 ;;
     esac
 done
 scratch=$(mktemp -d) || { echo "given_names.sh: cannot make a scratch folder in ${TMPDIR:-/tmp}" >&2; exit 1; }
@@ -86,7 +90,7 @@ timed() {
     echo "$wall $(ratio "$user + $system" 1)"
 }
 
-echo "given_names.awk on $trees and $((2 * trees)) trees of 12 taxa, $rounds rounds, medians"
+echo "$renamer on $trees and $((2 * trees)) trees of 12 taxa, $rounds rounds, medians"
 echo "kernel $(uname -r); the floor: the same awk copying the file line by line"
 printf '%-14s %6s %6s %9s %9s %6s\n' awk trees wall cpu floor-cpu /floor
 for awk in "${awks[@]}"; do
