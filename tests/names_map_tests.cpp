@@ -512,6 +512,18 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          "",
          {{"in.run", reference_script(2)}},
          true},
+        {"a file that may not be read, which cannot be told a map",
+         {"fasta", "--names-map", "FOLDER/map.tsv", "FOLDER/in.run"},
+         [](const std::string& folder, RunOptions& options) {
+             ASSERT_EQ(chmod((folder + "/map.tsv").c_str(), 0222), 0);
+             options.without_file_override = geteuid() == 0;
+         },
+         2,
+         message + "--names-map names FOLDER/map.tsv, which cannot be read to tell that it is a names map: "
+                   "Permission denied\n",
+         "",
+         {},
+         false},
         {"a map mistyped as the name of a tree",
          {"fasta", "--names-map", "FOLDER/tree.nwk", "FOLDER/in.run"},
          [](const std::string& folder, RunOptions&) { write_file(folder + "/tree.nwk", "(Tax0,Tax1);\n"); },
@@ -669,9 +681,11 @@ TEST(NamesMap, FollowsALinkInAFolderOfOthersOnlyAsTheSystemWould) {
     if (on_windows) GTEST_SKIP() << "Windows' links are not a user's in a shared folder";
     if (geteuid() != 0) GTEST_SKIP() << "making a link of another user's needs root, and this is not";
     constexpr uid_t other = 65534;  // nobody, on Debian and most others
-    const passwd* const entry = getpwuid(other);
-    const std::string owner = entry != nullptr ? std::string("the user ") + entry->pw_name
-                                               : "the user of number " + std::to_string(other);
+    const auto owner = [](uid_t user) {
+        const passwd* const entry = getpwuid(user);
+        return entry != nullptr ? std::string("the user ") + entry->pw_name
+                                : "the user of number " + std::to_string(user);
+    };
     struct Case {
         const char* what;
         uid_t link_owner, folder_owner;
@@ -681,6 +695,7 @@ TEST(NamesMap, FollowsALinkInAFolderOfOthersOnlyAsTheSystemWould) {
         {"another user's link, in root's folder", other, 0, false},
         {"the user's own link", 0, other, true},
         {"the folder owner's link", other, other, true},
+        {"the link of a user without a name", 54321, 0, false},
     };
     for (const Case& c : cases) {
         const Scratch scratch;
@@ -704,7 +719,8 @@ TEST(NamesMap, FollowsALinkInAFolderOfOthersOnlyAsTheSystemWould) {
         } else {
             EXPECT_EQ(run.exit_status, 2) << c.what;
             EXPECT_EQ(run.err,
-                      message + "--names-map names " + sticky + "/map.tsv, a symbolic link that " + owner +
+                      message + "--names-map names " + sticky + "/map.tsv, a symbolic link that " +
+                          owner(c.link_owner) +
                           " owns in a sticky folder that others may write: such a link is followed only "
                           "when it is yours or the folder owner's, as the system follows it\n")
                 << c.what;

@@ -177,7 +177,7 @@ compare_runs "convert a script named in UTF-8" "$foreign_convert" "$native_conve
 # the output or the script, by any path, which Windows tells by the files'
 # handles.
 printf 'Homo sapiens\r\n"Pan troglodytes (Blumenbach, 1775)"\r\nd\\Orbigny\r\n' >"$scratch/species.txt"
-echo "old map" >"$scratch/windows.tsv"
+printf 'label\tgiven\twritten\r\nTax0\told\told\r\n' >"$scratch/windows.tsv"
 outside "${runner[@]}" "$foreign_convert" fasta --names "$scratch/species.txt" --mend-names \
     --names-map "$scratch/windows.tsv" "$scratch/three-windows.run" >/dev/null 2>"$scratch/err"
 map_status=$?
