@@ -39,23 +39,11 @@ std::string labelled(const std::string& first, const std::string& second) {
 struct Case {
     const char* what;
     std::string script;                // standard input
-    std::vector<std::string> args;     // with NAMES and FOLDER, as replaced() has them
+    std::vector<std::string> args;     // with NAMES and FOLDER for the case's paths
     std::optional<std::string> names;  // the names file
     std::string out, err;              // err with NAMES and FOLDER too
     int status;
 };
-
-// The text with NAMES for the names file's path and FOLDER for the scratch
-// folder's.
-std::string replaced(std::string text, const std::string& names, const std::string& folder) {
-    for (const auto& [word, path] :
-         {std::pair<std::string, std::string>{"NAMES", names}, {"FOLDER", folder}}) {
-        for (std::size_t at; (at = text.find(word)) != std::string::npos;) {
-            text.replace(at, word.size(), path);
-        }
-    }
-    return text;
-}
 
 void run_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -63,10 +51,11 @@ void run_cases(const std::vector<Case>& cases) {
         const std::string names =
             c.names ? scratch.write("names.txt", *c.names) : scratch.path() + "/no-names.txt";
         std::vector<std::string> command = {converter};
-        for (const std::string& arg : c.args) command.push_back(replaced(arg, names, scratch.path()));
+        for (const std::string& arg : c.args)
+            command.push_back(replaced(arg, {{"NAMES", names}, {"FOLDER", scratch.path()}}));
         const RunResult run = run_command(command, input_of(c.script));
         EXPECT_EQ(run.out, c.out) << c.what;
-        EXPECT_EQ(run.err, replaced(c.err, names, scratch.path())) << c.what;
+        EXPECT_EQ(run.err, replaced(c.err, {{"NAMES", names}, {"FOLDER", scratch.path()}})) << c.what;
         EXPECT_EQ(run.exit_status, c.status) << c.what;
     }
 }
@@ -92,6 +81,14 @@ const std::string no_letter = message + "give each such line a name that holds a
 const std::string nexus_case =
     ", which NEXUS readers do not tell apart (refused in every format, so that one "
     "names file serves them all)\n";
+
+// The tests' placeholders are put in once each, also where the path put
+// in holds one, as a scratch folder under a TMPDIR of that name does.
+TEST(Convert, TestsPutInAPathThatHoldsItsOwnPlaceholder) {
+    EXPECT_EQ(replaced("NAMES and FOLDER/x", {{"NAMES", "/t/NAMES/n.txt"}, {"FOLDER", "/t/FOLDER"}}),
+              "/t/NAMES/n.txt and /t/FOLDER/x");
+    EXPECT_EQ(replaced("FOLDERFOLDER", {{"FOLDER", "FOLDER!"}}), "FOLDER!FOLDER!");
+}
 
 TEST(Convert, CompleteScriptsInEveryFormat) {
     const std::string two = reference_script(2);
@@ -1658,11 +1655,7 @@ TEST(Convert, NamesFilesAtTheirEdges) {
         twenty += "a b\n";
     }
     const std::string twenty_lines = twenty.substr(0, 20 * 4);
-    // An --edited script of two taxa with other labels, and one whose rows
-    // are given.
-    const auto edited = [](const std::string& first, const std::string& second) {
-        return "nstates dna;\nmxram 1300; \nxread 4 2\n" + first + " aaaa\n" + second + " acgt\n;proc/;\n";
-    };
+    // An --edited script whose rows are given.
     std::string long_row(5000, 'a');
     run_cases({
         {"CR line ends between LF ones",
@@ -1871,14 +1864,14 @@ TEST(Convert, NamesFilesAtTheirEdges) {
          message + "NAMES line 1: \"a\\U0001f600\" holds U+1F600\n" + characters,
          1},
         {"an edited script with one label twice",
-         edited("x", "x"),
+         labelled("x", "x"),
          {"fasta", "--edited"},
          {},
          ">x\naaaa\n",
          message + "line 5: taxon 1 keeps its label \"x\", which is on line 4 too\n",
          1},
         {"an edited script with two labels equal but for letter case",
-         edited("x", "X"),
+         labelled("x", "X"),
          {"fasta", "--edited"},
          {},
          ">x\naaaa\n",

@@ -215,15 +215,6 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
 
 const std::string given_names = SITEPATTERNS_SOURCE_DIR "/examples/given_names.awk";
 
-// A message with the case's files for MAP and TREE.
-std::string replaced(std::string text, const std::string& map, const std::string& tree) {
-    for (const auto& [word, path] : {std::pair<std::string, std::string>{"MAP", map}, {"TREE", tree}}) {
-        if (const std::size_t at = text.find(word); at != std::string::npos)
-            text.replace(at, word.size(), path);
-    }
-    return text;
-}
-
 // A names map as sitepatterns-convert writes it, of mended names with the
 // marks that Newick reads as its own among them, and an escape of each
 // kind.
@@ -319,7 +310,8 @@ TEST(GivenNames, WritesTheTreeWithTheNamesAsGiven) {
             command.insert(command.end(), {"-f", given_names, map, tree});
             const RunResult run = run_command(command);
             EXPECT_EQ(run.out, c.out) << named(awk) << ": " << c.what;
-            EXPECT_EQ(run.err, replaced(c.err, map, tree)) << named(awk) << ": " << c.what;
+            EXPECT_EQ(run.err, replaced(c.err, {{"MAP", map}, {"TREE", tree}}))
+                << named(awk) << ": " << c.what;
             EXPECT_EQ(run.exit_status, c.status) << named(awk) << ": " << c.what;
             if (c.status == 0) {
                 // The tests' reader takes no byte-order mark.

@@ -6,6 +6,7 @@
 #include "reference.h"
 #include "run_program.h"
 #include "scratch.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,10 @@
 
 namespace {
 
-const std::string eol = on_windows ? "\r\n" : "\n";
-const std::string header = "label\tgiven\twritten" + eol;
-
-// The words of a case's arguments and messages, each for a path of the
-// case's folder.
-std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& words) {
-    for (const auto& [word, path] : words) {
-        for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += path.size()) {
-            text.replace(at, word.size(), path);
-        }
-    }
-    return text;
-}
+// A text as the converter writes it here: its lines end in CR LF on
+// Windows.
+std::string written(const std::string& text) { return on_windows ? crlf(text) : text; }
+const std::string header = written("label\tgiven\twritten\n");
 
 // A map of an earlier run, as a run on any system writes it, which a run
 // may replace.
@@ -99,15 +91,15 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
              "NAMES line 2: \"Sa\\u00efmiri\" is written as \"Saimiri\"\n" + message +
              "NAMES has 2 names for the 3 taxa: 1 keeps its label, \"Tax2\"\n",
          0,
-         header + "Tax0\tHomo sapiens\tHomo_sapiens" + eol + "Tax1\tSa\u00efmiri\tSaimiri" + eol +
-             "Tax2\tTax2\tTax2" + eol},
+         header +
+             written("Tax0\tHomo sapiens\tHomo_sapiens\nTax1\tSa\u00efmiri\tSaimiri\nTax2\tTax2\tTax2\n")},
         {"names as they are",
          three,
          {"phylip-strict", "--names", "NAMES", "--names-map=MAP"},
          "human\nchimp\ngorilla\n",
          "",
          0,
-         header + "Tax0\thuman\thuman" + eol + "Tax1\tchimp\tchimp" + eol + "Tax2\tgorilla\tgorilla" + eol},
+         header + written("Tax0\thuman\thuman\nTax1\tchimp\tchimp\nTax2\tgorilla\tgorilla\n")},
         {"strict PHYLIP, which holds the first 10 bytes",
          reference_script(2),
          {"phylip-strict", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
@@ -115,7 +107,7 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
          message + "NAMES line 1: \"Homo sapiens\" is written as \"Homo_sapie\"\n" + message +
              "NAMES line 2: \"Pan_troglodytes\" is written as \"Pan_troglo\"\n",
          0,
-         header + "Tax0\tHomo sapiens\tHomo_sapie" + eol + "Tax1\tPan_troglodytes\tPan_troglo" + eol},
+         header + written("Tax0\tHomo sapiens\tHomo_sapie\nTax1\tPan_troglodytes\tPan_troglo\n")},
         {"a spreadsheet's quotes, which are not the name's",
          reference_script(2),
          {"nexus", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
@@ -124,8 +116,8 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
              "\"Homo_sapiens_Linnaeus_1758\"\n" + message +
              "NAMES line 2: \"\\\"d\\\"\\\"Orbigny\\\"\" is written as \"d_Orbigny\"\n",
          0,
-         header + "Tax0\tHomo sapiens Linnaeus, 1758\tHomo_sapiens_Linnaeus_1758" + eol +
-             "Tax1\td\"Orbigny\td_Orbigny" + eol},
+         header + written("Tax0\tHomo sapiens Linnaeus, "
+                          "1758\tHomo_sapiens_Linnaeus_1758\nTax1\td\"Orbigny\td_Orbigny\n")},
         {"two files joined: the second one's byte-order mark is not the name's",
          reference_script(2),
          {"fasta", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
@@ -134,7 +126,7 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
              "NAMES line 2: a byte-order mark at its start, as where two files were joined, is left out\n" +
              message + "NAMES line 2: \"\\\"Pan troglodytes\\\"\" is written as \"Pan_troglodytes\"\n",
          0,
-         header + "Tax0\tHomo sapiens\tHomo_sapiens" + eol + "Tax1\tPan troglodytes\tPan_troglodytes" + eol},
+         header + written("Tax0\tHomo sapiens\tHomo_sapiens\nTax1\tPan troglodytes\tPan_troglodytes\n")},
         {"a backslash and controls, escaped",
          reference_script(2),
          {"script", "--names", "NAMES", "--mend-names", "--names-map", "MAP"},
@@ -143,21 +135,21 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
          message + "NAMES line 1: \"a\\\\b\" is written as \"a_b\"\n" + message +
              "NAMES line 2: \"c\\u0001d\\u007f\\u0085\" is written as \"c_d\"\n",
          0,
-         header + "Tax0\ta\\\\b\ta_b" + eol + "Tax1\tc\\u0001d\\u007f\\u0085\tc_d" + eol},
+         header + written("Tax0\ta\\\\b\ta_b\nTax1\tc\\u0001d\\u007f\\u0085\tc_d\n")},
         {"a label that holds a backslash, a tab and a CR",
          "nstates dna;\nmxram 1300; \nxread 1 1\nx\\y\t\rz a\n;proc/;\n",
          {"fasta", "--edited", "--names", "NAMES", "--names-map", "MAP"},
          "human\n",
          "",
          0,
-         header + "x\\\\y\\t\\rz\thuman\thuman" + eol},
+         header + written("x\\\\y\\t\\rz\thuman\thuman\n")},
         {"no names file",
          reference_script(2),
          {"fasta", "--names-map", "MAP"},
          "",
          "",
          0,
-         header + "Tax0\tTax0\tTax0" + eol + "Tax1\tTax1\tTax1" + eol},
+         header + written("Tax0\tTax0\tTax0\nTax1\tTax1\tTax1\n")},
         {"a run that fails",
          first_lines(three, 5),
          {"fasta", "--names", "NAMES", "--names-map", "MAP"},
@@ -223,7 +215,8 @@ TEST(NamesMap, ReadsBackToEveryNameGiven) {
                         input_of(reference_script(1)));
         ASSERT_EQ(run.exit_status, 0) << line << ": " << run.err;
         const std::string text = read_file(map);
-        const std::string second = text.substr(header.size(), text.size() - header.size() - eol.size());
+        const std::string second =
+            text.substr(header.size(), text.size() - header.size() - written("\n").size());
         const std::vector<std::string> fields = fields_of(second);
         ASSERT_EQ(fields.size(), 3u) << line << ": " << second;
         EXPECT_EQ(map_field_read(fields[1]), cell) << line << ": " << fields[1];
@@ -263,7 +256,7 @@ const std::vector<std::pair<std::string, std::string>> files_before = {{"in.run"
 // left beside it.
 TEST(NamesMap, OverwritesNothingOfTheUsers) {
     const std::string whole = ">human\naaaa\n>chimp\nacgt\n";
-    const std::string map = header + "Tax0\thuman\thuman" + eol + "Tax1\tchimp\tchimp" + eol;
+    const std::string map = header + written("Tax0\thuman\thuman\nTax1\tchimp\tchimp\n");
     // The map goes to its file a buffer of 256 KiB at a time: one of 160 KB
     // fails at its close, one of 800 KB as it is written. The limit leaves
     // room for a coverage build's data files.
@@ -664,7 +657,7 @@ TEST(NamesMap, ReplacesAnOldMapWithItsMode) {
         ASSERT_EQ(chmod(map.c_str(), mode), 0);
         const RunResult run = run_command({converter, "fasta", "--names-map", map, script});
         EXPECT_EQ(run.exit_status, 0) << run.err;
-        EXPECT_EQ(read_file(map), header + "Tax0\tTax0\tTax0" + eol + "Tax1\tTax1\tTax1" + eol);
+        EXPECT_EQ(read_file(map), header + written("Tax0\tTax0\tTax0\nTax1\tTax1\tTax1\n"));
         struct stat status {};
         ASSERT_EQ(stat(map.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777u, mode);
@@ -714,8 +707,7 @@ TEST(NamesMap, FollowsALinkInAFolderOfOthersOnlyAsTheSystemWould) {
         EXPECT_TRUE(std::filesystem::is_symlink(sticky + "/map.tsv")) << c.what;
         if (c.followed) {
             EXPECT_EQ(run.exit_status, 0) << c.what << ": " << run.err;
-            EXPECT_EQ(read_file(target), header + "Tax0\tTax0\tTax0" + eol + "Tax1\tTax1\tTax1" + eol)
-                << c.what;
+            EXPECT_EQ(read_file(target), header + written("Tax0\tTax0\tTax0\nTax1\tTax1\tTax1\n")) << c.what;
         } else {
             EXPECT_EQ(run.exit_status, 2) << c.what;
             EXPECT_EQ(run.err,

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The text with each LF as CR LF, as Windows writes lines.
 inline std::string crlf(const std::string& text) {
@@ -10,4 +12,16 @@ inline std::string crlf(const std::string& text) {
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
     return out;
+}
+
+// The text with each placeholder (NAMES, FOLDER) as the path it stands for,
+// each search going on past the path put in, so that a path that holds a
+// placeholder is put in once.
+inline std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& words) {
+    for (const auto& [word, path] : words) {
+        for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += path.size()) {
+            text.replace(at, word.size(), path);
+        }
+    }
+    return text;
 }
