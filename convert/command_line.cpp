@@ -4,12 +4,12 @@
 #include "command_line.h"
 
 #include "convert.h"
-#include "failure.h"
 #include "files.h"
 #include "map_path.h"
 #include "names_map.h"
 #include "options.h"
 #include "output.h"
+#include "report.h"
 #include "shared.h"
 #include "text.h"
 
@@ -20,6 +20,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -37,7 +38,24 @@ namespace {
 constexpr const char* usage_line =
     "usage: sitepatterns-convert " CONVERT_USAGE_OPTIONS " " CONVERT_USAGE_REST;
 
-constexpr const char* help_text =
+// The formats, each with its name and what it holds, as --help says it:
+// the one list that the help, the parser and its refusal read.
+struct FormatName {
+    const char* name;
+    Format format;
+    const char* holds;  // its lines after the first indented as the help's
+};
+constexpr FormatName formats[] = {
+    {"phylip-relaxed", Format::phylip_relaxed,
+     "the numbers of taxa and columns, then a line per taxon:\n"
+     "                  its name, a space and its row"},
+    {"phylip-strict", Format::phylip_strict, "the same, each name cut or padded to 10 bytes"},
+    {"fasta", Format::fasta, "for each taxon a line of > and its name, then its row"},
+    {"nexus", Format::nexus, "a DATA block: DIMENSIONS, FORMAT DATATYPE=DNA and MATRIX"},
+    {"script", Format::script, "the matrix script again, to rename the taxa"},
+};
+
+constexpr const char* help_start =
     "Usage: sitepatterns-convert " CONVERT_USAGE_OPTIONS
     "\n"
     "                            " CONVERT_USAGE_REST
@@ -45,13 +63,9 @@ constexpr const char* help_text =
     "Read a matrix script that sitepatterns wrote, from SCRIPT or, without it\n"
     "or for -, from standard input; check it, and write it to standard output\n"
     "in FORMAT:\n"
-    "\n"
-    "  phylip-relaxed  the numbers of taxa and columns, then a line per taxon:\n"
-    "                  its name, a space and its row\n"
-    "  phylip-strict   the same, each name cut or padded to 10 bytes\n"
-    "  fasta           for each taxon a line of > and its name, then its row\n"
-    "  nexus           a DATA block: DIMENSIONS, FORMAT DATATYPE=DNA and MATRIX\n"
-    "  script          the matrix script again, to rename the taxa\n"
+    "\n";
+
+constexpr const char* help_rest =
     "\n"
     "  --names FILE    name the taxa from FILE, one name a line, the first line\n"
     "                  for the first taxon; a taxon without a line keeps its label;\n"
@@ -77,24 +91,26 @@ constexpr const char* help_text =
     "Full documentation: man sitepatterns-convert\n";
 #endif
 
-struct FormatName {
-    const char* name;
-    Format format;
-};
-constexpr FormatName formats[] = {{"phylip-relaxed", Format::phylip_relaxed},
-                                  {"phylip-strict", Format::phylip_strict},
-                                  {"fasta", Format::fasta},
-                                  {"nexus", Format::nexus},
-                                  {"script", Format::script}};
-
-// A mistake of the command line's own syntax, told with the usage line.
-[[noreturn]] void usage(const std::string& problem) {
-    throw Failure{exit_usage, {problem + "; " + usage_line}};
+std::string help_text() {
+    std::string text = help_start;
+    for (const FormatName& format : formats) {
+        const std::string name = format.name;
+        text += "  " + name + std::string(16 - name.size(), ' ') + format.holds + "\n";
+    }
+    return text + help_rest;
 }
 
-// A file that the command line names and the run may not take, a usage
-// error too, told without the usage line, which says nothing of it.
-[[noreturn]] void refuse_file(const std::string& problem) { throw Failure{exit_usage, {problem}}; }
+// "phylip-relaxed, phylip-strict, fasta, nexus or script".
+std::string format_names() {
+    std::string names;
+    for (std::size_t i = 0; i < std::size(formats); ++i) {
+        names += (i == 0 ? "" : i + 1 == std::size(formats) ? " or " : ", ") + std::string(formats[i].name);
+    }
+    return names;
+}
+
+// A mistake of the command line's own syntax, told with the usage line.
+[[noreturn]] void usage(const std::string& problem) { refuse_syntax(problem, usage_line); }
 
 // Standard output flushed and closed after --help or --version, whose
 // lines end as the program's output lines do.
@@ -109,7 +125,7 @@ int finish_text(std::string_view text) {
     }
     if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() || std::fflush(stdout) != 0 ||
         std::fclose(stdout) != 0) {
-        refuse(std::string("write error: ") + std::strerror(errno != 0 ? errno : EIO));
+        write_failed(errno);
     }
     return 0;
 }
@@ -121,7 +137,7 @@ Format format_named(const std::string& name) {
         }
     }
     usage("no format " + shown_name(name) + (name == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") +
-          ": phylip-relaxed, phylip-strict, fasta, nexus or script");
+          ": " + format_names());
 }
 
 // Whether two paths, in UTF-8, name one file, by any path to it.
@@ -133,45 +149,42 @@ bool same_file(const std::string& first, const std::string& second) {
     return std::filesystem::equivalent(path_of(first), path_of(second), error);
 }
 
-bool reads_standard_input(const Options& options) {
-    return options.script_path.empty() || options.script_path == "-";
-}
-
 // A file named for reading that the shell has emptied, for the output, by
 // the time the run starts; and a map that would overwrite an input or the
 // output, or that is not a file of its own. Told before anything is read.
 void check_files(const Options& options) {
     constexpr const char* emptied = " too: the shell emptied it for the output before the run started";
     if (!options.names_path.empty() && is_standard_stream(options.names_path, StandardStream::output)) {
-        refuse_file("--names names " + shown_path(options.names_path) + ", which is standard output" +
-                    emptied);
+        refuse_command_line("--names names " + shown_path(options.names_path) + ", which is standard output" +
+                            emptied);
     }
     if (!reads_standard_input(options) && is_standard_stream(options.script_path, StandardStream::output)) {
-        refuse_file("the script " + shown_path(options.script_path) + " is standard output" + emptied);
+        refuse_command_line("the script " + shown_path(options.script_path) + " is standard output" +
+                            emptied);
     }
     if (options.map_path.empty()) {
         return;
     }
     const std::string map = "--names-map names " + shown_path(options.map_path);
     if (options.map_path == "-") {
-        refuse_file(map + map_target(options.map_path).problem);
+        refuse_command_line(map + map_target(options.map_path).problem);
     }
     if (same_file(options.map_path, options.names_path)) {
-        refuse_file(map + ", which is the names file " + shown_path(options.names_path) +
-                    ": the map would overwrite it");
+        refuse_command_line(map + ", which is the names file " + shown_path(options.names_path) +
+                            ": the map would overwrite it");
     }
     if (same_file(options.map_path, options.script_path)) {
-        refuse_file(map + ", which is the script " + shown_path(options.script_path) +
-                    ": the map would overwrite it");
+        refuse_command_line(map + ", which is the script " + shown_path(options.script_path) +
+                            ": the map would overwrite it");
     }
     if (is_standard_stream(options.map_path, StandardStream::output)) {
-        refuse_file(map + ", which is standard output: the map would overwrite the output");
+        refuse_command_line(map + ", which is standard output: the map would overwrite the output");
     }
     if (reads_standard_input(options) && is_standard_stream(options.map_path, StandardStream::input)) {
-        refuse_file(map + ", which is standard input, the script: the map would overwrite it");
+        refuse_command_line(map + ", which is standard input, the script: the map would overwrite it");
     }
     if (const std::string problem = map_target(options.map_path).problem; !problem.empty()) {
-        refuse_file(map + problem);
+        refuse_command_line(map + problem);
     }
 }
 
@@ -286,7 +299,7 @@ int run_convert(int argc, char** argv) {
             if (std::strcmp(argv[i], "--names") == 0 || std::strcmp(argv[i], "--names-map") == 0) {
                 ++i;
             } else if (std::strcmp(argv[i], "--help") == 0) {
-                return finish_text(help_text);
+                return finish_text(help_text());
             } else if (std::strcmp(argv[i], "--version") == 0) {
                 return finish_text("sitepatterns-convert " SITEPATTERNS_VERSION "\n");
             }
@@ -294,9 +307,6 @@ int run_convert(int argc, char** argv) {
         convert(Parser().parse(argc, argv));
         return 0;
     } catch (const Failure& failure) {
-        for (const std::string& line : failure.lines) {
-            (void)std::fprintf(stderr, "sitepatterns-convert: %s\n", line.c_str());
-        }
-        return failure.status;
+        return tell(failure);
     }
 }

@@ -3,7 +3,6 @@
 // holds a row, let alone the matrix.
 #include "convert.h"
 
-#include "failure.h"
 #include "files.h"
 #include "formats.h"
 #include "matrix_rows.h"
@@ -12,6 +11,7 @@
 #include "names_file.h"
 #include "names_map.h"
 #include "output.h"
+#include "report.h"
 #include "script_header.h"
 #include "script_input.h"
 #include "shared.h"
@@ -187,13 +187,13 @@ void read_end(ScriptInput& in, const Header& header) {
 }
 
 std::FILE* open_script(const Options& options, std::string& name) {
-    if (options.script_path.empty() || options.script_path == "-") {
+    if (reads_standard_input(options)) {
         return stdin;
     }
     name = shown_path(options.script_path);
     std::FILE* const file = open_for_reading(options.script_path);
     if (file == nullptr) {
-        refuse("cannot read " + name + ": " + std::strerror(errno));
+        fail("cannot read " + name, errno);
     }
     return file;
 }
@@ -254,22 +254,17 @@ void check_kept_label(NameList& names, KeptLabels& kept, const Options& options,
 void tell_changed(const Options& options, const NameList& names) {
     const std::string path = shown_path(options.names_path);
     for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string line = path + " line " + std::to_string(i + 1) + ": ";
         if (names.began_with_mark(i)) {
-            (void)std::fprintf(
-                stderr,
-                "sitepatterns-convert: %s line %zu: a byte-order mark at its start, as where two "
-                "files were joined, is left out\n",
-                path.c_str(), i + 1);
+            notice(line + "a byte-order mark at its start, as where two files were joined, is left out");
         }
         if (const std::string_view written = written_name(options.format, names.name(i));
             written != names.given(i)) {
-            (void)std::fprintf(stderr, "sitepatterns-convert: %s line %zu: %s is written as %s\n",
-                               path.c_str(), i + 1, shown_name(names.given(i)).c_str(),
-                               shown_name(written).c_str());
+            notice(line + shown_name(names.given(i)) + " is written as " + shown_name(written));
         }
     }
     if (!names.sheet().empty()) {
-        (void)std::fprintf(stderr, "sitepatterns-convert: %s\n", names.sheet().c_str());
+        notice(names.sheet());
     }
 }
 
@@ -290,14 +285,12 @@ void check_script_labels(const Options& options, const NameList& names) {
 // would be missed otherwise.
 void tell_kept(const Options& options, const Header& header, const NameList& names, const KeptLabels& kept) {
     const std::size_t count = kept.wheres.size();
-    (void)std::fprintf(stderr, "sitepatterns-convert: %s has %zu %s for the %lld %s: %s\n",
-                       shown_path(options.names_path).c_str(), names.size(),
-                       names.size() == 1 ? "name" : "names", static_cast<long long>(header.taxa),
-                       header.taxa == 1 ? "taxon" : "taxa",
-                       (count == 1 ? "1 keeps its label, " + shown_name(kept.first)
-                                   : std::to_string(count) + " keep their labels, " + shown_name(kept.first) +
-                                         (count == 2 ? " and " : " to ") + shown_name(kept.last))
-                           .c_str());
+    notice(shown_path(options.names_path) + " has " + std::to_string(names.size()) +
+           (names.size() == 1 ? " name" : " names") + " for the " + std::to_string(header.taxa) +
+           (header.taxa == 1 ? " taxon: " : " taxa: ") +
+           (count == 1 ? "1 keeps its label, " + shown_name(kept.first)
+                       : std::to_string(count) + " keep their labels, " + shown_name(kept.first) +
+                             (count == 2 ? " and " : " to ") + shown_name(kept.last)));
 }
 
 // The map, where one is asked for, made before anything is read. A closed
@@ -309,14 +302,13 @@ void open_map(const Options& options, std::optional<NamesMap>& map) {
         write_failed(EBADF);
     }
     if (is_closed(stdin)) {
-        if (options.script_path.empty() || options.script_path == "-") {
+        if (reads_standard_input(options)) {
             refuse("standard input is closed, and the script is to be read from it");
         }
         // The null device is there on every system that the tests run on.
         // GCOVR_EXCL_START
         if (!open_on_null_device(stdin)) {
-            refuse(std::string("standard input is closed, and the null device cannot be opened on it: ") +
-                   std::strerror(errno));
+            fail("standard input is closed, and the null device cannot be opened on it", errno);
         }
         // GCOVR_EXCL_STOP
     }
@@ -335,8 +327,8 @@ void open_map(const Options& options, std::optional<NamesMap>& map) {
 // the label it keeps, checked; a label that strict PHYLIP cuts is said.
 // The map has its line: the name as given is the cell that the names
 // file's line holds, whose spreadsheet's quotes are not the name's.
-std::string_view taxon_name(const Options& options, NameList& names, KeptLabels& kept, const Taxon& taxon,
-                            std::optional<NamesMap>& map) {
+std::string taxon_name(const Options& options, NameList& names, KeptLabels& kept, const Taxon& taxon,
+                       std::optional<NamesMap>& map) {
     const auto index = static_cast<std::size_t>(taxon.row);
     const bool named = index < names.size();
     if (!named) {
@@ -345,8 +337,7 @@ std::string_view taxon_name(const Options& options, NameList& names, KeptLabels&
     const std::string_view name = named ? names.name(index) : std::string_view(taxon.label);
     const std::string_view written = written_name(options.format, name);
     if (!named && written != name) {
-        (void)std::fprintf(stderr, "sitepatterns-convert: %s: the label %s is written as %s\n",
-                           taxon.where.c_str(), shown_name(name).c_str(), shown_name(written).c_str());
+        notice(taxon.where + ": the label " + shown_name(name) + " is written as " + shown_name(written));
     }
     if (map) {
         const bool mended = named && name != names.given(index);
@@ -355,7 +346,7 @@ std::string_view taxon_name(const Options& options, NameList& names, KeptLabels&
             mended ? spreadsheet_cell(names.given(index)) : std::string(named ? names.given(index) : name),
             written);
     }
-    return name;
+    return std::string(name);
 }
 
 }  // namespace

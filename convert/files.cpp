@@ -13,11 +13,6 @@ std::FILE* open_for_reading(const std::string& path) { return std::fopen(path.c_
 
 std::FILE* open_new_for_writing(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
 
-bool is_closed(std::FILE* stream) {
-    errno = 0;
-    return std::ftell(stream) < 0 && errno == EBADF;
-}
-
 bool open_on_null_device(std::FILE* stream) { return std::freopen("/dev/null", "rb", stream) != nullptr; }
 
 bool is_writable(const std::string& path) {

@@ -1,6 +1,7 @@
 // Files by their names, in UTF-8 on every system.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,10 @@ std::string utf8_of(const std::filesystem::path& path);
 
 // Whether a stream's file descriptor is closed, as a program started with
 // 1>&- has it: a file opened then would take its place.
-bool is_closed(std::FILE* stream);
+inline bool is_closed(std::FILE* stream) {
+    errno = 0;
+    return std::ftell(stream) < 0 && errno == EBADF;
+}
 
 // Opens the null device for reading on a standard stream that is closed,
 // so that no file of the run takes its descriptor; false with errno.

@@ -47,11 +47,6 @@ std::FILE* open_new_for_writing(const std::string& path) {
     return file;
 }
 
-bool is_closed(std::FILE* stream) {
-    errno = 0;
-    return std::ftell(stream) < 0 && errno == EBADF;
-}
-
 bool open_on_null_device(std::FILE* stream) { return _wfreopen(L"NUL", L"rb", stream) != nullptr; }
 
 bool is_writable(const std::string& path) {

@@ -4,7 +4,7 @@
 // the file as UTF-8: the encoding of a file is never guessed.
 #include "names_encoding.h"
 
-#include "failure.h"
+#include "report.h"
 #include "shared.h"
 #include "text.h"
 
@@ -39,7 +39,7 @@ const char* const save_as_utf8 =
 std::string from_utf16(std::string_view bytes, bool big_endian, const std::string& path) {
     const std::string file = "the names file " + shown_path(path) + ", UTF-16 by its byte-order mark,";
     if (bytes.size() % 2 != 0) {
-        throw Failure{exit_runtime_failure, {file + " ends in half a character", save_as_utf8}};
+        refuse({file + " ends in half a character", save_as_utf8});
     }
     const auto unit_at = [&](std::size_t at) {
         const auto first = static_cast<unsigned char>(bytes[at]);
@@ -56,10 +56,9 @@ std::string from_utf16(std::string_view bytes, bool big_endian, const std::strin
             code = 0x10000 + ((code - 0xd800) << 10) + (unit_at(at + 2) - 0xdc00);
             at += 2;
         } else if (code >= 0xd800 && code < 0xe000) {
-            throw Failure{exit_runtime_failure,
-                          {file + " holds half of a surrogate pair on line " + std::to_string(line) +
-                               ": it is not UTF-16 text",
-                           save_as_utf8}};
+            refuse({file + " holds half of a surrogate pair on line " + std::to_string(line) +
+                        ": it is not UTF-16 text",
+                    save_as_utf8});
         }
         line += code == '\n' ? 1 : 0;
         append_utf8(text, code);
@@ -78,9 +77,7 @@ std::string names_text(std::string bytes, const std::string& path) {
     // of UTF-16 holds no U+0000 to take its second half for.
     if (view.rfind(std::string_view("\xff\xfe\0\0", 4), 0) == 0 ||
         view.rfind(std::string_view("\0\0\xfe\xff", 4), 0) == 0) {
-        throw Failure{
-            exit_runtime_failure,
-            {"the names file " + shown_path(path) + " is UTF-32, by its byte-order mark", save_as_utf8}};
+        refuse({"the names file " + shown_path(path) + " is UTF-32, by its byte-order mark", save_as_utf8});
     }
     if (view.rfind("\xff\xfe", 0) == 0 || view.rfind("\xfe\xff", 0) == 0) {
         return from_utf16(view.substr(2), view[0] == '\xfe', path);
@@ -88,17 +85,15 @@ std::string names_text(std::string bytes, const std::string& path) {
     const std::string file = "the names file " + shown_path(path);
     if (view.rfind("\xef\xbb\xbf", 0) == 0) {
         if (view.rfind("\xef\xbb\xbf\xff\xfe", 0) == 0 || view.rfind("\xef\xbb\xbf\xfe\xff", 0) == 0) {
-            throw Failure{exit_runtime_failure,
-                          {file + " begins with the byte-order mark of UTF-8 and then that of UTF-16",
-                           "save it as UTF-8, or as UTF-16, and give it again"}};
+            refuse({file + " begins with the byte-order mark of UTF-8 and then that of UTF-16",
+                    "save it as UTF-8, or as UTF-16, and give it again"});
         }
         bytes.erase(0, 3);
     }
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
-        throw Failure{exit_runtime_failure,
-                      {file + " holds NUL bytes, the first at " + place(bytes, nul) +
-                           ", as UTF-16 without its byte-order mark does",
-                       "save it as UTF-8, or as UTF-16 with its byte-order mark, and give it again"}};
+        refuse({file + " holds NUL bytes, the first at " + place(bytes, nul) +
+                    ", as UTF-16 without its byte-order mark does",
+                "save it as UTF-8, or as UTF-16 with its byte-order mark, and give it again"});
     }
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t start = at;
@@ -114,7 +109,7 @@ std::string names_text(std::string bytes, const std::string& path) {
         std::string told = file + " is not UTF-8: " + place(bytes, start);
         told += " is " + shown_byte(byte);
         told += ", " + reading;
-        throw Failure{exit_runtime_failure, {told, save_as_utf8}};
+        refuse({told, save_as_utf8});
     }
     return bytes;
 }

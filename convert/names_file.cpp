@@ -3,10 +3,10 @@
 // offsets into its text, so that memory stays a few times the file's size.
 #include "names_file.h"
 
-#include "failure.h"
 #include "files.h"
 #include "mend.h"
 #include "names_encoding.h"
+#include "report.h"
 #include "shared.h"
 #include "text.h"
 
@@ -82,7 +82,7 @@ private:
 std::string read_whole(const std::string& path, std::size_t most) {
     std::FILE* const file = open_for_reading(path);
     if (file == nullptr) {
-        refuse("cannot read the names file " + shown_path(path) + ": " + std::strerror(errno));
+        fail("cannot read the names file " + shown_path(path), errno);
     }
     // For a file of any count of lines, as large as the file, where its
     // size can be told (not a pipe's), so that the text does not grow to
@@ -107,7 +107,7 @@ std::string read_whole(const std::string& path, std::size_t most) {
     const int error = std::ferror(file) != 0 ? errno : 0;
     (void)std::fclose(file);
     if (error != 0) {
-        refuse("cannot read the names file " + shown_path(path) + ": " + std::strerror(error));
+        fail("cannot read the names file " + shown_path(path), error);
     }
     if (text.size() > largest_names_file) {
         refuse("the names file " + shown_path(path) + " is larger than 16 MiB: it is not a names file");
@@ -288,7 +288,7 @@ std::string clash_problem(const NameList& names, std::string_view given, std::st
     if (!sheet.empty()) {
         told.push_back(sheet);
     }
-    throw Failure{exit_runtime_failure, std::move(told)};
+    refuse(std::move(told));
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // renamed over it once the output is whole.
 #include "names_map.h"
 
-#include "failure.h"
 #include "files.h"
 #include "map_path.h"
 #include "output.h"
+#include "report.h"
 #include "shared.h"
 #include "text.h"
 
@@ -163,22 +163,19 @@ std::string map_field(std::string_view text) {
     constexpr std::string_view escaped = "\\\t\n\r";
     constexpr std::string_view letters = "\\tnr";
     std::string field;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        // U+0080 to U+009F, the controls of Latin-1, are C2 80 to C2 9F.
-        const bool latin_1_control = byte == 0xc2 && i + 1 < text.size() &&
-                                     static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                                     static_cast<unsigned char>(text[i + 1]) < 0xa0;
-        if (const std::size_t letter = escaped.find(text[i]); letter != std::string_view::npos) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const std::int32_t code = decode_utf8(text.data(), text.size(), at);
+        if (const std::size_t letter = escaped.find(text[start]); letter != std::string_view::npos) {
             field += '\\';
             field += letters[letter];
-        } else if (byte < 0x20 || byte == 0x7f || latin_1_control) {
-            const unsigned code = latin_1_control ? static_cast<unsigned char>(text[++i]) : byte;
-            field += "\\u00";
-            field += hex_digit(code >> 4u, false);
-            field += hex_digit(code, false);
+        } else if (is_control(code)) {
+            field += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                field += hex_digit(static_cast<std::uint32_t>(code) >> static_cast<unsigned>(shift), false);
+            }
         } else {
-            field += text[i];
+            field.append(text.substr(start, at - start));
         }
     }
     return field;
@@ -239,7 +236,7 @@ void NamesMap::add(std::string_view label, std::string_view given, std::string_v
     const std::string line = map_field(label) + "\t" + map_field(given) + "\t" + map_field(written);
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
         std::fwrite(line_end.data(), 1, line_end.size(), file_) != line_end.size()) {
-        failed(std::strerror(errno != 0 ? errno : EIO), false);
+        failed(std::strerror(failure_reason(errno)), false);
     }
 }
 
@@ -251,7 +248,7 @@ void NamesMap::put_in_place() {
     const int error = errno;
     if (std::fclose(file) != 0 || !flushed) {
         const int reason = flushed ? errno : error;
-        failed(std::strerror(reason != 0 ? reason : EIO), true);
+        failed(std::strerror(failure_reason(reason)), true);
     }
     std::error_code renamed;
     std::filesystem::rename(new_file_, target_, renamed);

@@ -14,3 +14,8 @@ struct Options {
     bool edited = false;
     bool mend_names = false;
 };
+
+// Whether the script is read from standard input.
+inline bool reads_standard_input(const Options& options) {
+    return options.script_path.empty() || options.script_path == "-";
+}

@@ -1,7 +1,7 @@
 // Standard output: every write checked and counted.
 #include "output.h"
 
-#include "failure.h"
+#include "report.h"
 #include "shared.h"
 
 #include <cerrno>
@@ -18,9 +18,7 @@ std::uint64_t written = 0;
 
 }  // namespace
 
-void write_failed(int error) {
-    refuse(std::string("write error: ") + std::strerror(error != 0 ? error : EIO));
-}
+void write_failed(int error) { fail(write_error, error); }
 
 void start_output() {
     // Unbuffered: each piece of a row goes out in one write, from where it

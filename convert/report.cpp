@@ -1,9 +1,36 @@
-// What ends a run.
-#include "failure.h"
+// The converter's ways out: every message is said here, after the
+// program's name.
+#include "report.h"
 
 #include "shared.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 void refuse(std::string message) { throw Failure{exit_runtime_failure, {std::move(message)}}; }
+
+void refuse(std::vector<std::string> lines) { throw Failure{exit_runtime_failure, std::move(lines)}; }
+
+void refuse_command_line(std::string problem) { throw Failure{exit_usage, {std::move(problem)}}; }
+
+void refuse_syntax(const std::string& problem, const char* usage_line) {
+    throw Failure{exit_usage, {problem + "; " + usage_line}};
+}
+
+void fail(const std::string& what, int error) {
+    throw Failure{exit_runtime_failure, {what + ": " + std::strerror(failure_reason(error))}};
+}
+
+void notice(const std::string& message) {
+    (void)std::fprintf(stderr, "sitepatterns-convert: %s\n", message.c_str());
+}
+
+int tell(const Failure& failure) {
+    for (const std::string& line : failure.lines) {
+        notice(line);
+    }
+    return failure.status;
+}

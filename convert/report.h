@@ -1,17 +1,35 @@
-// What ends a run of sitepatterns-convert: a refusal, told on standard
-// error, with its exit status.
+// The converter's ways out, through which every message goes: a refusal
+// of the input (with lines of what to do after it), a refusal of the
+// command line (with the usage line after a mistake of its own syntax), a
+// failure of the system (with its reason), each of which ends the run by a
+// Failure that the entry point tells; and a notice, which does not.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The lines of the message, each said after "sitepatterns-convert: ", and
-// the exit status.
+// The lines of a message that ends the run, each said after
+// "sitepatterns-convert: ", and the exit status.
 struct Failure {
     int status;
     std::vector<std::string> lines;
 };
 
-// Ends the run with one line and status 1: a refused input, a failed read
-// or write.
+// A refused input, status 1: one line, or a line and what to do.
 [[noreturn]] void refuse(std::string message);
+[[noreturn]] void refuse(std::vector<std::string> lines);
+
+// A command line that the run cannot take, status 2: a file that it may
+// not name, or, with the usage line after it, a mistake of its syntax.
+[[noreturn]] void refuse_command_line(std::string problem);
+[[noreturn]] void refuse_syntax(const std::string& problem, const char* usage_line);
+
+// A call of the system that failed, status 1: what failed, then the
+// system's reason for the errno (EIO where it set none).
+[[noreturn]] void fail(const std::string& what, int error);
+
+// A line on standard error that does not end the run.
+void notice(const std::string& message);
+
+// Tells a Failure's lines on standard error; its status.
+int tell(const Failure& failure);

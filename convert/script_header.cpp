@@ -2,7 +2,7 @@
 // xread line, in sitepatterns' own digits.
 #include "script_header.h"
 
-#include "failure.h"
+#include "report.h"
 #include "script_input.h"
 #include "shared.h"
 #include "text.h"

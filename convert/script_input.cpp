@@ -1,6 +1,6 @@
 #include "script_input.h"
 
-#include "failure.h"
+#include "report.h"
 
 #include <cerrno>
 #include <cstring>
@@ -65,8 +65,7 @@ bool ScriptInput::fill() {
     const std::size_t room = buffer_bytes - end_;
     const std::size_t got = std::fread(buffer_.get() + end_, 1, wanted < room ? wanted : room, file_);
     if (got == 0 && std::ferror(file_) != 0) {
-        refuse("cannot read " + (name_.empty() ? std::string("standard input") : name_) + ": " +
-               std::strerror(errno));
+        fail("cannot read " + (name_.empty() ? std::string("standard input") : name_), errno);
     }
     end_ += got;
     read_ += got;

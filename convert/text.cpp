@@ -41,7 +41,7 @@ std::string shown_name(std::string_view text) {
 std::string shown_path(const std::string& path) {
     for (std::size_t at = 0; at < path.size();) {
         const std::int32_t code = decode_utf8(path.data(), path.size(), at);
-        if (code < 0x20 || (code >= 0x7f && code < 0xa0)) {
+        if (code < 0 || is_control(code)) {
             return shown_text(path);
         }
     }

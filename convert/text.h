@@ -16,6 +16,13 @@ std::string shown_text(std::string_view text);
 // "aaa..." (16777136 more bytes).
 std::string shown_name(std::string_view text);
 
+// Whether a code point is a control character, of ASCII (U+0000 to
+// U+001F, U+007F) or of Latin-1 (U+0080 to U+009F); a byte that is not
+// UTF-8 (-1) is not one.
+inline bool is_control(std::int32_t code) {
+    return (code >= 0 && code < 0x20) || (code >= 0x7f && code < 0xa0);
+}
+
 // A path as it is, unless it holds a control character or bytes that are
 // not UTF-8; then as shown_text has it.
 std::string shown_path(const std::string& path);

@@ -76,11 +76,11 @@ bool allocate_matrix() {
 // write that succeeded or not. Returns the exit status: 0 when the write,
 // the flush and the close all succeeded, else 1 with the first failure.
 int finish_output(bool written) {
-    const int error = close_output(written ? 0 : errno != 0 ? errno : EIO);
+    const int error = close_output(written ? 0 : failure_reason(errno));
     if (error == 0) {
         return 0;
     }
-    (void)std::fprintf(stderr, "sitepatterns: write error: %s\n", std::strerror(error));
+    (void)std::fprintf(stderr, "sitepatterns: %s: %s\n", write_error, std::strerror(error));
     return exit_runtime_failure;
 }
 

@@ -121,13 +121,13 @@ std::size_t show_name(const char* text, std::size_t size, char* out) {
 
 int close_output(int error) {
     if (std::fflush(stdout) != 0 && error == 0) {
-        error = errno != 0 ? errno : EIO;
+        error = failure_reason(errno);
     }
     if (std::fclose(stdout) != 0 && error == 0) {
         // Only where the system reports a write's failure late, at the
         // close (a network file system's deferred write, say): no test here
         // can make a close fail after its flush has succeeded.
-        error = errno != 0 ? errno : EIO;  // GCOVR_EXCL_LINE
+        error = failure_reason(errno);  // GCOVR_EXCL_LINE
     }
     return error;
 }

@@ -5,6 +5,7 @@
 // holds no state of either program.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -72,6 +73,14 @@ std::size_t show_name(const char* text, std::size_t size, char* out);
 // write that failed before), else the errno of the first of the two that
 // fails, else 0.
 int close_output(int error);
+
+// The reason of a call that failed: its errno, or EIO for a failure that
+// set none (a short write of the C library's own).
+inline int failure_reason(int error) { return error != 0 ? error : EIO; }
+
+// What both programs say of a write to standard output that failed, before
+// a colon and the system's reason: "write error: No space left on device".
+inline constexpr char write_error[] = "write error";
 
 #ifdef _WIN32
 // The Windows entry's work: the command line as typed in UTF-16 (wmain's
