@@ -3,7 +3,7 @@
 // printable ASCII, mending makes a name or says why not, a names file's
 // bytes become UTF-8 text or are refused, and the sanitizers see nothing
 // wrong.
-#include "failure.h"
+#include "report.h"
 #include "mend.h"
 #include "names.h"
 #include "names_encoding.h"

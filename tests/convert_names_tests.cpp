@@ -1,10 +1,10 @@
 // The converter's names check alone: which names every reader keeps, how
 // a refused character is named, and how a message shows a name.
 #include "decompositions.h"
-#include "failure.h"
 #include "mend.h"
 #include "names.h"
 #include "names_encoding.h"
+#include "report.h"
 #include "shared.h"
 #include "text.h"
 
