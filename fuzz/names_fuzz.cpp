@@ -3,10 +3,10 @@
 // printable ASCII, mending makes a name or says why not, a names file's
 // bytes become UTF-8 text or are refused, and the sanitizers see nothing
 // wrong.
-#include "report.h"
 #include "mend.h"
 #include "names.h"
 #include "names_encoding.h"
+#include "report.h"
 #include "shared.h"
 #include "text.h"
 
