@@ -134,32 +134,26 @@ skipped() {
 run_tests() {
     local build=$1
     shift
-    local log
-    log=$(mktemp "$CI_SCRATCH/ctest-XXXXXX.log")
-    ctest --test-dir "$build" --output-on-failure --no-tests=error "$@" 2>&1 | tee "$log"
-    tell_skipped_tests "$build" "$log"
+    local junit
+    junit=$(mktemp "$CI_SCRATCH/ctest-XXXXXX.xml")
+    ctest --test-dir "$build" --output-on-failure --no-tests=error --output-junit "$junit" "$@" 2>&1
+    tell_skipped_tests "$junit"
 }
 
-# tell_skipped_tests BUILD LOG: for each test that ctest's output LOG lists
-# as skipped, skipped with the reason that the test gave (from ctest's
-# LastTest.log in BUILD). A step that calls it lists python3 among its
-# packages.
+# tell_skipped_tests JUNIT: for each test that ctest's JUnit report JUNIT
+# (--output-junit) gives as skipped, skipped with the reason that the test
+# printed. A step that calls it lists python3 among its packages.
 tell_skipped_tests() {
     local line
     while IFS= read -r line; do
         skipped "$line"
-    done < <(python3 - "$1/Testing/Temporary/LastTest.log" "$2" <<'PYTHON'
-import re
+    done < <(python3 - "$1" <<'PYTHON'
 import sys
-last, log = sys.argv[1:]
-names = re.findall(r"^\s*\d+ - (.+) \(Skipped\)$", open(log, errors="replace").read(), re.M)
-outputs = {}
-for block in re.split(r"^\d+/\d+ Test: ", open(last, errors="replace").read(), flags=re.M)[1:]:
-    name = block.split("\n", 1)[0].strip()
-    output = block.split("Output:\n" + "-" * 58 + "\n", 1)[-1].split("<end of output>", 1)[0]
-    outputs[name] = output
-for name in names:
-    lines = outputs.get(name, "").splitlines()
+import xml.etree.ElementTree as tree
+for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
+    if case.find("skipped") is None:
+        continue
+    lines = (case.findtext("system-out") or "").splitlines()
     reason = ""
     for i, line in enumerate(lines):
         if line.endswith(": Skipped"):  # GoogleTest's GTEST_SKIP, the message on the lines after it
@@ -174,7 +168,7 @@ for name in names:
             reason = " ".join(l.split(" ", 1)[1] for l in lines
                               if l.startswith("skipped: ") or l.startswith("SKIPPED "))
             break
-    print(f"test {name}: {reason or 'no reason given'}")
+    print(f"test {case.get('name')}: {reason or 'no reason given'}")
 PYTHON
 )
 }
