@@ -103,11 +103,8 @@ void copy_row(ScriptInput& in, const Options& options, const Header& header, con
     const std::string who = "taxon " + std::to_string(row) + ", " + shown_name(label) + ",";
     const RowCheck check(header, row, options.edited, where, who);
     std::uint64_t column = 0;
-    std::uint64_t handed = 0;
-    in.write_next_at(output_position());
-    const ScriptInput::RowEnd end = in.row(
-        sites,
-        [&](const char* bytes, std::size_t count, int next) {
+    const ScriptInput::RowEnd end =
+        in.row(sites, output_position(), [&](const char* bytes, std::size_t count, int next) {
             const std::size_t line_end = check.check(bytes, count, next, column);
             write_out(bytes, line_end);
             column += line_end;
@@ -115,8 +112,7 @@ void copy_row(ScriptInput& in, const Options& options, const Header& header, con
                 refuse(where + ": the row of " + who + " has " + std::to_string(column) +
                        " symbols, where the xread line says " + std::to_string(sites));
             }
-        },
-        handed);
+        });
     if (end == ScriptInput::RowEnd::input_end) {
         in.cut_short("in " + where + ", the row of " + who + " after " + std::to_string(column) + " of its " +
                      std::to_string(sites) + " columns and before the closing line " +

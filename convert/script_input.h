@@ -53,22 +53,17 @@ public:
     // the taker checks each byte, and so finds a line end or the input's
     // end within them (next is the byte after the piece, or -1 where there
     // is none; a piece ends in CR only where no byte follows it). Then the
-    // line end after them is taken. Returns how the row ended, and in
-    // `handed` the bytes handed.
+    // line end after them is taken. Returns how the row ended.
+    //
+    // The row is written as it is read, from `output_position` in the
+    // output on: each read is placed in the buffer where the system's
+    // copies into it and out of it both run at full speed, and each piece
+    // ends where a piece of the output does.
     template <class Take>
-    RowEnd row(std::uint64_t length, Take&& take, std::uint64_t& handed);
+    RowEnd row(std::uint64_t length, std::uint64_t output_position, Take&& take);
 
     // Whether anything follows in the input, and its first byte.
     bool more(char& first);
-
-    // Where the bytes handed next will be written, in the output: its
-    // position then. The output stands as far ahead of the input from there
-    // on (a row is written as it is read), so that each read is placed in
-    // the buffer where the system's copies into it and out of it both run
-    // at full speed.
-    void write_next_at(std::uint64_t output_position) {
-        output_ahead_ = output_position - (read_ - (end_ - begin_));
-    }
 
 private:
     // Moves what is not read yet to the front of the buffer and reads on:
@@ -93,9 +88,10 @@ private:
 };
 
 template <class Take>
-ScriptInput::RowEnd ScriptInput::row(std::uint64_t length, Take&& take, std::uint64_t& handed) {
-    handed = 0;
-    while (handed < length) {
+ScriptInput::RowEnd ScriptInput::row(std::uint64_t length, std::uint64_t output_position, Take&& take) {
+    // The output stands this far ahead of the input while the row is read.
+    output_ahead_ = output_position - (read_ - (end_ - begin_));
+    for (std::uint64_t handed = 0; handed < length;) {
         if (begin_ == end_ && !fill()) {
             return RowEnd::input_end;
         }

@@ -50,14 +50,11 @@ TEST(ScriptInput, PiecesArePlacedForTheCopiesInAndOut) {
             ScriptInput::Line line;
             ASSERT_TRUE(in.next_line(line, 100));
             ASSERT_EQ(in.label(label_bytes + 1), label);
-            in.write_next_at(output_at);
             const std::uint64_t row_start = 10 + label_bytes + 1;
             std::string handed_bytes;
-            std::uint64_t handed = 0;
             int pieces = 0;
-            const ScriptInput::RowEnd end = in.row(
-                sites,
-                [&](const char* bytes, std::size_t count, int /*next*/) {
+            const ScriptInput::RowEnd end =
+                in.row(sites, output_at, [&](const char* bytes, std::size_t count, int /*next*/) {
                     const auto address = reinterpret_cast<std::uintptr_t>(bytes);
                     const std::uint64_t input_at = row_start + handed_bytes.size();
                     const std::uint64_t output_byte = output_at + handed_bytes.size();
@@ -76,8 +73,7 @@ TEST(ScriptInput, PiecesArePlacedForTheCopiesInAndOut) {
                                 (output_at + handed_bytes.size()) % piece_bytes == 0)
                         << where << ", piece " << pieces << ": ends at output position "
                         << output_at + handed_bytes.size() << ", not at the end of a piece of the output";
-                },
-                handed);
+                });
             EXPECT_EQ(end, ScriptInput::RowEnd::line_end) << where;
             EXPECT_TRUE(handed_bytes == row) << where;
             EXPECT_GE(pieces, 3) << where;
