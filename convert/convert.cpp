@@ -93,26 +93,26 @@ private:
     std::string who_;  // "taxon 1, "Tax1","
 };
 
-// Reads the row of a taxon, checks it and writes it, and with
-// --all-patterns writes the other three quarters after it.
-void copy_row(ScriptInput& in, const Options& options, const Header& header, const Taxon& taxon) {
+// Reads the row of a taxon, checks it and writes it.
+void copy_row(ScriptInput& in, const Header& header, const Taxon& taxon, bool edited) {
     const int row = taxon.row;
     const std::string& where = taxon.where;
     const std::string& label = taxon.label;
     const auto sites = static_cast<std::uint64_t>(header.sites);
     const std::string who = "taxon " + std::to_string(row) + ", " + shown_name(label) + ",";
-    const RowCheck check(header, row, options.edited, where, who);
+    const RowCheck check(header, row, edited, where, who);
     std::uint64_t column = 0;
     const ScriptInput::RowEnd end =
-        in.row(sites, output_position(), [&](const char* bytes, std::size_t count, int next) {
-            const std::size_t line_end = check.check(bytes, count, next, column);
-            write_out(bytes, line_end);
-            column += line_end;
-            if (line_end < count) {
-                refuse(where + ": the row of " + who + " has " + std::to_string(column) +
-                       " symbols, where the xread line says " + std::to_string(sites));
-            }
-        });
+        in.row(sites, ScriptInput::WrittenAt{output_position()},
+               [&](const char* bytes, std::size_t count, int next) {
+                   const std::size_t line_end = check.check(bytes, count, next, column);
+                   write_out(bytes, line_end);
+                   column += line_end;
+                   if (line_end < count) {
+                       refuse(where + ": the row of " + who + " has " + std::to_string(column) +
+                              " symbols, where the xread line says " + std::to_string(sites));
+                   }
+               });
     if (end == ScriptInput::RowEnd::input_end) {
         in.cut_short("in " + where + ", the row of " + who + " after " + std::to_string(column) + " of its " +
                      std::to_string(sites) + " columns and before the closing line " +
@@ -122,11 +122,15 @@ void copy_row(ScriptInput& in, const Options& options, const Header& header, con
         refuse(where + ": the row of " + who + " is longer than the " + std::to_string(sites) +
                " columns of the xread line");
     }
-    if (options.all_patterns) {
-        MatrixRow(static_cast<int>(header.taxa) + 1, row + 1)
-            .pieces(sites, 3 * sites, output_position(),
-                    [&](const char* bytes, std::size_t count) { write_out(bytes, count); });
-    }
+}
+
+// With --all-patterns, the other three quarters of a taxon's row after the
+// script's: the row of one taxon more from its second quarter on.
+void write_other_quarters(const Header& header, int row) {
+    const auto sites = static_cast<std::uint64_t>(header.sites);
+    MatrixRow(static_cast<int>(header.taxa) + 1, row + 1)
+        .pieces(sites, 3 * sites, output_position(),
+                [&](const char* bytes, std::size_t count) { write_out(bytes, count); });
 }
 
 // The label of the next taxon line, or the refusal of a line that is not
@@ -182,12 +186,13 @@ void read_end(ScriptInput& in, const Header& header) {
     }
 }
 
-std::FILE* open_script(const Options& options, std::string& name) {
-    if (reads_standard_input(options)) {
+// The script's file, and its name for messages; standard input, and "".
+std::FILE* open_script(bool from_standard_input, const std::string& path, std::string& name) {
+    if (from_standard_input) {
         return stdin;
     }
-    name = shown_path(options.script_path);
-    std::FILE* const file = open_for_reading(options.script_path);
+    name = shown_path(path);
+    std::FILE* const file = open_for_reading(path);
     if (file == nullptr) {
         fail("cannot read " + name, errno);
     }
@@ -196,19 +201,20 @@ std::FILE* open_script(const Options& options, std::string& name) {
 
 // What the header alone refuses: nothing to convert, more names than
 // taxa, more columns than a script's xread line holds.
-void check_header(const Options& options, const Header& header, const NameList& names) {
-    if (header.taxa < 1 && options.format != Format::script) {
+void check_header(Format format, bool all_patterns, const Header& header, const NameList& names,
+                  const std::string& names_file) {
+    if (header.taxa < 1 && format != Format::script) {
         refuse("the script has no taxon: there is nothing to convert");
     }
     const std::int64_t taxa = header.taxa < 1 ? 0 : header.taxa;
     const auto count = static_cast<std::int64_t>(names.size());
     if (count > taxa) {
         refuse(
-            shown_path(options.names_path) + " has " + std::to_string(count) + " names, more than the " +
-            std::to_string(taxa) + " taxa of the script" +
+            names_file + " has " + std::to_string(count) + " names, more than the " + std::to_string(taxa) +
+            " taxa of the script" +
             (count == taxa + 1 ? "; is its first line, " + shown_name(names.given(0)) + ", a header?" : ""));
     }
-    if (options.format == Format::script && options.all_patterns && 4 * header.sites > largest_dimension) {
+    if (format == Format::script && all_patterns && 4 * header.sites > largest_dimension) {
         refuse("4 x " + std::to_string(header.sites) +
                " columns are more than the xread line of a script holds");
     }
@@ -224,7 +230,7 @@ struct KeptLabels {
 // A label that a taxon keeps must be a name that every reader keeps too,
 // and none that the output has already: the names file's, or a label kept
 // before.
-void check_kept_label(NameList& names, KeptLabels& kept, const Options& options, const Taxon& taxon) {
+void check_kept_label(NameList& names, KeptLabels& kept, const std::string& names_file, const Taxon& taxon) {
     const std::string keeps =
         taxon.where + ": taxon " + std::to_string(taxon.row) + " keeps its label " + shown_name(taxon.label);
     if (const std::string problem = name_problem(taxon.label); !problem.empty()) {
@@ -234,9 +240,8 @@ void check_kept_label(NameList& names, KeptLabels& kept, const Options& options,
         const bool in_file = clash->origin < names.size();
         refuse(keeps + ", which " +
                clash_told(taxon.label, names.name_of(clash->origin),
-                          in_file
-                              ? shown_path(options.names_path) + " line " + std::to_string(clash->origin + 1)
-                              : kept.wheres[clash->origin - names.size()],
+                          in_file ? names_file + " line " + std::to_string(clash->origin + 1)
+                                  : kept.wheres[clash->origin - names.size()],
                           clash->cut));
     }
     (kept.wheres.empty() ? kept.first : kept.last) = taxon.label;
@@ -247,15 +252,13 @@ void check_kept_label(NameList& names, KeptLabels& kept, const Options& options,
 // Each name that the output changes, mended or cut, said once on standard
 // error, and a byte-order mark that mending left out; then a file that
 // looks like a sheet of columns.
-void tell_changed(const Options& options, const NameList& names) {
-    const std::string path = shown_path(options.names_path);
+void tell_changed(Format format, const std::string& names_file, const NameList& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string line = path + " line " + std::to_string(i + 1) + ": ";
+        const std::string line = names_file + " line " + std::to_string(i + 1) + ": ";
         if (names.began_with_mark(i)) {
             notice(line + "a byte-order mark at its start, as where two files were joined, is left out");
         }
-        if (const std::string_view written = written_name(options.format, names.name(i));
-            written != names.given(i)) {
+        if (const std::string_view written = written_name(format, names.name(i)); written != names.given(i)) {
             notice(line + shown_name(names.given(i)) + " is written as " + shown_name(written));
         }
     }
@@ -266,10 +269,10 @@ void tell_changed(const Options& options, const NameList& names) {
 
 // A script holds no label longer than its reader reads: the names that
 // would be are refused before anything is written.
-void check_script_labels(const Options& options, const NameList& names) {
-    for (std::size_t i = 0; options.format == Format::script && i < names.size(); ++i) {
+void check_script_labels(Format format, const std::string& names_file, const NameList& names) {
+    for (std::size_t i = 0; format == Format::script && i < names.size(); ++i) {
         if (names.name(i).size() > longest_label) {
-            refuse(shown_path(options.names_path) + " line " + std::to_string(i + 1) + ": a name of " +
+            refuse(names_file + " line " + std::to_string(i + 1) + ": a name of " +
                    std::to_string(names.name(i).size()) + " bytes, longer than the " +
                    std::to_string(longest_label) + " bytes that a label of a script may have");
         }
@@ -279,11 +282,11 @@ void check_script_labels(const Options& options, const NameList& names) {
 // A names file of fewer lines than taxa: the taxa after its last line keep
 // their labels, which is said in one line, as a row forgotten in the file
 // would be missed otherwise.
-void tell_kept(const Options& options, const Header& header, const NameList& names, const KeptLabels& kept) {
+void tell_kept(const std::string& names_file, const Header& header, const NameList& names,
+               const KeptLabels& kept) {
     const std::size_t count = kept.wheres.size();
-    notice(shown_path(options.names_path) + " has " + std::to_string(names.size()) +
-           (names.size() == 1 ? " name" : " names") + " for the " + std::to_string(header.taxa) +
-           (header.taxa == 1 ? " taxon: " : " taxa: ") +
+    notice(names_file + " has " + std::to_string(names.size()) + (names.size() == 1 ? " name" : " names") +
+           " for the " + std::to_string(header.taxa) + (header.taxa == 1 ? " taxon: " : " taxa: ") +
            (count == 1 ? "1 keeps its label, " + shown_name(kept.first)
                        : std::to_string(count) + " keep their labels, " + shown_name(kept.first) +
                              (count == 2 ? " and " : " to ") + shown_name(kept.last)));
@@ -293,12 +296,12 @@ void tell_kept(const Options& options, const Header& header, const NameList& nam
 // standard stream is told first, or, for standard input that the run does
 // not read, opened on the null device: the map, or a file opened for
 // reading, would take its place, and what goes to it would go there.
-void open_map(const Options& options, std::optional<NamesMap>& map) {
+void open_map(bool script_from_standard_input, const std::string& map_path, std::optional<NamesMap>& map) {
     if (is_closed(stdout)) {
         write_failed(EBADF);
     }
     if (is_closed(stdin)) {
-        if (reads_standard_input(options)) {
+        if (script_from_standard_input) {
             refuse("standard input is closed, and the script is to be read from it");
         }
         // The null device is there on every system that the tests run on.
@@ -308,14 +311,13 @@ void open_map(const Options& options, std::optional<NamesMap>& map) {
         }
         // GCOVR_EXCL_STOP
     }
-    if (!options.map_path.empty()) {
+    if (!map_path.empty()) {
         if (is_closed(stderr)) {
             refuse(
                 "standard error is closed: the names map would take its place, and the messages would go "
-                "into "
-                "the map");
+                "into the map");
         }
-        map.emplace(options.map_path);
+        map.emplace(map_path);
     }
 }
 
@@ -323,15 +325,15 @@ void open_map(const Options& options, std::optional<NamesMap>& map) {
 // the label it keeps, checked; a label that strict PHYLIP cuts is said.
 // The map has its line: the name as given is the cell that the names
 // file's line holds, whose spreadsheet's quotes are not the name's.
-std::string taxon_name(const Options& options, NameList& names, KeptLabels& kept, const Taxon& taxon,
-                       std::optional<NamesMap>& map) {
+std::string taxon_name(Format format, const std::string& names_file, NameList& names, KeptLabels& kept,
+                       const Taxon& taxon, std::optional<NamesMap>& map) {
     const auto index = static_cast<std::size_t>(taxon.row);
     const bool named = index < names.size();
     if (!named) {
-        check_kept_label(names, kept, options, taxon);
+        check_kept_label(names, kept, names_file, taxon);
     }
     const std::string_view name = named ? names.name(index) : std::string_view(taxon.label);
-    const std::string_view written = written_name(options.format, name);
+    const std::string_view written = written_name(format, name);
     if (!named && written != name) {
         notice(taxon.where + ": the label " + shown_name(name) + " is written as " + shown_name(written));
     }
@@ -349,8 +351,9 @@ std::string taxon_name(const Options& options, NameList& names, KeptLabels& kept
 
 void convert(const Options& options) {
     start_output();
+    const bool from_standard_input = reads_standard_input(options);
     std::optional<NamesMap> map;
-    open_map(options, map);
+    open_map(from_standard_input, options.map_path, map);
     // sitepatterns writes 16 taxa at the most: a names file of more lines is
     // refused at its 17th, but for a script --edited.
     NameList names(options.format == Format::phylip_strict);
@@ -358,26 +361,30 @@ void convert(const Options& options) {
         read_names(names, options.names_path, options.mend_names,
                    options.edited ? SIZE_MAX : static_cast<std::size_t>(max_taxon_count));
     }
-    check_script_labels(options, names);
+    const std::string names_file = shown_path(options.names_path);
+    check_script_labels(options.format, names_file, names);
     std::string input_name;
-    std::FILE* const file = open_script(options, input_name);
+    std::FILE* const file = open_script(from_standard_input, options.script_path, input_name);
     ScriptInput in(file, input_name);
     const Header header = read_header(in, options.edited);
-    check_header(options, header, names);
-    tell_changed(options, names);
+    check_header(options.format, options.all_patterns, header, names, names_file);
+    tell_changed(options.format, names_file, names);
     KeptLabels kept;
     write_header(options.format, header.taxa,
                  static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1));
     for (int row = 0; row < header.taxa; ++row) {
         Taxon taxon{row, in.where(), ""};
         taxon.label = read_label(in, header, row);
-        write_name(options.format, taxon_name(options, names, kept, taxon, map));
-        copy_row(in, options, header, taxon);
+        write_name(options.format, taxon_name(options.format, names_file, names, kept, taxon, map));
+        copy_row(in, header, taxon, options.edited);
+        if (options.all_patterns) {
+            write_other_quarters(header, row);
+        }
         write_out(line_end);
     }
     read_end(in, header);
     if (!options.names_path.empty() && !kept.wheres.empty()) {
-        tell_kept(options, header, names, kept);
+        tell_kept(names_file, header, names, kept);
     }
     write_end(options.format);
     if (file != stdin) {

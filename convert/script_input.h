@@ -55,12 +55,15 @@ public:
     // is none; a piece ends in CR only where no byte follows it). Then the
     // line end after them is taken. Returns how the row ended.
     //
-    // The row is written as it is read, from `output_position` in the
+    // The row is written as it is read, from `output.position` in the
     // output on: each read is placed in the buffer where the system's
     // copies into it and out of it both run at full speed, and each piece
     // ends where a piece of the output does.
+    struct WrittenAt {
+        std::uint64_t position;
+    };
     template <class Take>
-    RowEnd row(std::uint64_t length, std::uint64_t output_position, Take&& take);
+    RowEnd row(std::uint64_t length, WrittenAt output, Take&& take);
 
     // Whether anything follows in the input, and its first byte.
     bool more(char& first);
@@ -88,9 +91,9 @@ private:
 };
 
 template <class Take>
-ScriptInput::RowEnd ScriptInput::row(std::uint64_t length, std::uint64_t output_position, Take&& take) {
+ScriptInput::RowEnd ScriptInput::row(std::uint64_t length, WrittenAt output, Take&& take) {
     // The output stands this far ahead of the input while the row is read.
-    output_ahead_ = output_position - (read_ - (end_ - begin_));
+    output_ahead_ = output.position - (read_ - (end_ - begin_));
     for (std::uint64_t handed = 0; handed < length;) {
         if (begin_ == end_ && !fill()) {
             return RowEnd::input_end;

@@ -53,8 +53,9 @@ TEST(ScriptInput, PiecesArePlacedForTheCopiesInAndOut) {
             const std::uint64_t row_start = 10 + label_bytes + 1;
             std::string handed_bytes;
             int pieces = 0;
-            const ScriptInput::RowEnd end =
-                in.row(sites, output_at, [&](const char* bytes, std::size_t count, int /*next*/) {
+            const ScriptInput::RowEnd end = in.row(
+                sites, ScriptInput::WrittenAt{output_at},
+                [&](const char* bytes, std::size_t count, int /*next*/) {
                     const auto address = reinterpret_cast<std::uintptr_t>(bytes);
                     const std::uint64_t input_at = row_start + handed_bytes.size();
                     const std::uint64_t output_byte = output_at + handed_bytes.size();
