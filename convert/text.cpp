@@ -56,7 +56,9 @@ std::string shown_code_point(std::uint32_t code) {
     return text;
 }
 
-std::string shown_byte(unsigned char byte) { return "0x" + hex(byte, 2); }
+std::string shown_byte(unsigned char byte) {
+    return std::string("\\x") + hex_digit(byte >> 4u, false) + hex_digit(byte, false);
+}
 
 std::string listed(const std::vector<std::string>& items) {
     std::string text;

@@ -31,7 +31,8 @@ std::string shown_path(const std::string& path);
 // hold it: "U+00A0 NO-BREAK SPACE", "U+4E2D".
 std::string shown_code_point(std::uint32_t code);
 
-// A byte by its value: "0xEF".
+// A byte by its value, as shown_text shows a byte that is not UTF-8:
+// "\xef".
 std::string shown_byte(unsigned char byte);
 
 // "A", "A and B", "A, B and C".

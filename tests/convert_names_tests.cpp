@@ -70,15 +70,15 @@ TEST(ConvertNames, ARefusedCharacterIsNamedByItsCodePoint) {
         // Bytes that are not UTF-8: a Windows-1252 quote, a stray
         // continuation byte, a sequence cut short, an overlong form, a
         // surrogate, a code point past U+10FFFF, and bytes never in UTF-8.
-        {"l\x92hoesti", "holds the byte 0x92, which is not UTF-8"},
-        {"a\x80", "holds the byte 0x80, which is not UTF-8"},
-        {"a\xc3z", "holds the byte 0xC3, which is not UTF-8"},
-        {"a\xe2\x80", "holds the bytes 0xE2 and 0x80, which are not UTF-8"},
-        {"a\xc0\xaf", "holds the bytes 0xC0 and 0xAF, which are not UTF-8"},
-        {"a\xed\xa0\x80", "holds the bytes 0xED, 0xA0 and 0x80, which are not UTF-8"},
-        {"a\xf4\x90\x80\x80", "holds the bytes 0xF4, 0x90 and 0x80, which are not UTF-8"},
-        {"a\xff\xfe", "holds the bytes 0xFF and 0xFE, which are not UTF-8"},
-        {"Pan\u00a0l\x92hoesti", "holds U+00A0 NO-BREAK SPACE and the byte 0x92, which is not UTF-8"},
+        {"l\x92hoesti", "holds the byte \\x92, which is not UTF-8"},
+        {"a\x80", "holds the byte \\x80, which is not UTF-8"},
+        {"a\xc3z", "holds the byte \\xc3, which is not UTF-8"},
+        {"a\xe2\x80", "holds the bytes \\xe2 and \\x80, which are not UTF-8"},
+        {"a\xc0\xaf", "holds the bytes \\xc0 and \\xaf, which are not UTF-8"},
+        {"a\xed\xa0\x80", "holds the bytes \\xed, \\xa0 and \\x80, which are not UTF-8"},
+        {"a\xf4\x90\x80\x80", "holds the bytes \\xf4, \\x90 and \\x80, which are not UTF-8"},
+        {"a\xff\xfe", "holds the bytes \\xff and \\xfe, which are not UTF-8"},
+        {"Pan\u00a0l\x92hoesti", "holds U+00A0 NO-BREAK SPACE and the byte \\x92, which is not UTF-8"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(name_problem(c.name), c.problem) << shown_text(c.name);
@@ -340,22 +340,22 @@ TEST(ConvertNames, ANamesFileIsReadInTheEncodingsOfSpreadsheets) {
     const Refused refused[] = {
         {"Windows-1252",
          "Homo\nSa\xefmiri\nl\x92hoesti\n",
-         {"the names file n.txt is not UTF-8: line 2, byte 3 is 0xEF, which in Windows-1252, the likeliest "
+         {"the names file n.txt is not UTF-8: line 2, byte 3 is \\xef, which in Windows-1252, the likeliest "
           "encoding of such a file, is U+00EF LATIN SMALL LETTER I WITH DIAERESIS",
           save}},
         {"the first byte of Windows-1252's second half",
          "\x80",
-         {"the names file n.txt is not UTF-8: line 1, byte 1 is 0x80, which in Windows-1252, the likeliest "
+         {"the names file n.txt is not UTF-8: line 1, byte 1 is \\x80, which in Windows-1252, the likeliest "
           "encoding of such a file, is U+20AC EURO SIGN",
           save}},
         {"a byte Windows-1252 leaves undefined",
          "ab\n\x81",
-         {"the names file n.txt is not UTF-8: line 2, byte 1 is 0x81, which Windows-1252, the likeliest "
+         {"the names file n.txt is not UTF-8: line 2, byte 1 is \\x81, which Windows-1252, the likeliest "
           "encoding of such a file, leaves undefined",
           save}},
         {"the last byte",
          "\xff",
-         {"the names file n.txt is not UTF-8: line 1, byte 1 is 0xFF, which in Windows-1252, the likeliest "
+         {"the names file n.txt is not UTF-8: line 1, byte 1 is \\xff, which in Windows-1252, the likeliest "
           "encoding of such a file, is U+00FF LATIN SMALL LETTER Y WITH DIAERESIS",
           save}},
         {"UTF-16 without its mark",

@@ -1156,7 +1156,7 @@ const std::string primates_mended_strict =
     "NAMES line 4: \"\\\"Hylobates;lar\\\"\" is written as \"Hylobates_\"\n";
 const std::string not_utf8 =
     message +
-    "the names file NAMES is not UTF-8: line 2, byte 3 is 0xEF, which in Windows-1252, the likeliest "
+    "the names file NAMES is not UTF-8: line 2, byte 3 is \\xef, which in Windows-1252, the likeliest "
     "encoding of such a file, is U+00EF LATIN SMALL LETTER I WITH DIAERESIS\n" +
     message +
     "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\", an editor's encoding \"UTF-8\") and give it again\n";
@@ -1834,7 +1834,7 @@ TEST(Convert, NamesFilesAtTheirEdges) {
          "\xe0\x81\x81\n",
          "",
          message +
-             "the names file NAMES is not UTF-8: line 1, byte 1 is 0xE0, which in Windows-1252, the "
+             "the names file NAMES is not UTF-8: line 1, byte 1 is \\xe0, which in Windows-1252, the "
              "likeliest "
              "encoding of such a file, is U+00E0 LATIN SMALL LETTER A WITH GRAVE\n" +
              message +
@@ -1847,7 +1847,7 @@ TEST(Convert, NamesFilesAtTheirEdges) {
          "a\xed\xbf\xbf\n",
          "",
          message +
-             "the names file NAMES is not UTF-8: line 1, byte 2 is 0xED, which in Windows-1252, the "
+             "the names file NAMES is not UTF-8: line 1, byte 2 is \\xed, which in Windows-1252, the "
              "likeliest "
              "encoding of such a file, is U+00ED LATIN SMALL LETTER I WITH ACUTE\n" +
              message +
