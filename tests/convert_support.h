@@ -3,9 +3,12 @@
 #pragma once
 
 #include "run_program.h"
+#include "texts.h"
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 // SITEPATTERNS_WINDOWS_CONVERT, where it is set, is a command that runs the
 // Windows build of the converter under an emulator, with its CR LF lines
@@ -34,4 +37,15 @@ inline std::string first_lines(const std::string& text, int lines) {
         end = text.find('\n', end) + 1;
     }
     return text.substr(0, end);
+}
+
+// A case's run of the converter: its arguments with the case's
+// placeholders (NAMES, FOLDER, MAP) put in, as every table of cases runs
+// it.
+inline RunResult run_case(const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& words,
+                          const RunOptions& options) {
+    std::vector<std::string> command = {converter};
+    for (const std::string& arg : args) command.push_back(replaced(arg, words));
+    return run_command(command, options);
 }

@@ -50,12 +50,11 @@ void run_cases(const std::vector<Case>& cases) {
         const Scratch scratch;
         const std::string names =
             c.names ? scratch.write("names.txt", *c.names) : scratch.path() + "/no-names.txt";
-        std::vector<std::string> command = {converter};
-        for (const std::string& arg : c.args)
-            command.push_back(replaced(arg, {{"NAMES", names}, {"FOLDER", scratch.path()}}));
-        const RunResult run = run_command(command, input_of(c.script));
+        const std::vector<std::pair<std::string, std::string>> words = {{"NAMES", names},
+                                                                        {"FOLDER", scratch.path()}};
+        const RunResult run = run_case(c.args, words, input_of(c.script));
         EXPECT_EQ(run.out, c.out) << c.what;
-        EXPECT_EQ(run.err, replaced(c.err, {{"NAMES", names}, {"FOLDER", scratch.path()}})) << c.what;
+        EXPECT_EQ(run.err, replaced(c.err, words)) << c.what;
         EXPECT_EQ(run.exit_status, c.status) << c.what;
     }
 }
@@ -1622,9 +1621,7 @@ TEST(Convert, ReadsALargeNamesFileUnderAMemoryLimit) {
     for (const Limited& c : cases) {
         RunOptions options = input_of(reference_script(2));
         options.address_space = c.limit;
-        std::vector<std::string> command = {converter};
-        command.insert(command.end(), c.args.begin(), c.args.end());
-        const RunResult run = run_command(command, options);
+        const RunResult run = run_case(c.args, {}, options);
         EXPECT_EQ(run.err, c.err) << c.limit;
         EXPECT_EQ(run.exit_status, 1) << c.limit;
     }

@@ -162,9 +162,7 @@ TEST(NamesMap, SaysWhatTheOutputHolds) {
         const Scratch scratch;
         const std::vector<std::pair<std::string, std::string>> words = {
             {"NAMES", scratch.write("names.txt", c.names)}, {"MAP", scratch.path() + "/map.tsv"}};
-        std::vector<std::string> command = {converter};
-        for (const std::string& arg : c.args) command.push_back(replaced(arg, words));
-        const RunResult run = run_command(command, input_of(c.script));
+        const RunResult run = run_case(c.args, words, input_of(c.script));
         EXPECT_EQ(run.exit_status, c.status) << c.what << ": " << run.err;
         EXPECT_EQ(run.err, replaced(c.err, words)) << c.what;
         EXPECT_EQ(std::filesystem::exists(scratch.path() + "/map.tsv"), c.map.has_value()) << c.what;
@@ -614,9 +612,7 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
         std::copy_if(before.begin(), before.end(), std::back_inserter(links), [&](const std::string& file) {
             return std::filesystem::is_symlink(folder + "/" + file);
         });
-        std::vector<std::string> command = {converter};
-        for (const std::string& arg : c.args) command.push_back(replaced(arg, {{"FOLDER", folder}}));
-        const RunResult run = run_command(command, options);
+        const RunResult run = run_case(c.args, {{"FOLDER", folder}}, options);
         if (run.exit_status == 126 && options.without_file_override) {
             skipped += std::string(c.what) + ": run as root, and " + run.err;
             continue;
