@@ -12,8 +12,8 @@
 #include "names_map.h"
 #include "output.h"
 #include "report.h"
-#include "script_header.h"
 #include "script_input.h"
+#include "script_reader.h"
 #include "shared.h"
 #include "text.h"
 
@@ -29,9 +29,6 @@
 
 namespace {
 
-// The most bytes of a label that are read as one, the longest that a
-// script may hold.
-constexpr std::size_t longest_label = 4096;
 constexpr std::int64_t largest_dimension = INT32_MAX;
 
 // A taxon line: the row's index, where its line is, and its label.
@@ -95,33 +92,15 @@ private:
 
 // Reads the row of a taxon, checks it and writes it.
 void copy_row(ScriptInput& in, const Header& header, const Taxon& taxon, bool edited) {
-    const int row = taxon.row;
-    const std::string& where = taxon.where;
-    const std::string& label = taxon.label;
-    const auto sites = static_cast<std::uint64_t>(header.sites);
-    const std::string who = "taxon " + std::to_string(row) + ", " + shown_name(label) + ",";
-    const RowCheck check(header, row, edited, where, who);
-    std::uint64_t column = 0;
-    const ScriptInput::RowEnd end =
-        in.row(sites, ScriptInput::WrittenAt{output_position()},
-               [&](const char* bytes, std::size_t count, int next) {
-                   const std::size_t line_end = check.check(bytes, count, next, column);
-                   write_out(bytes, line_end);
-                   column += line_end;
-                   if (line_end < count) {
-                       refuse(where + ": the row of " + who + " has " + std::to_string(column) +
-                              " symbols, where the xread line says " + std::to_string(sites));
-                   }
-               });
-    if (end == ScriptInput::RowEnd::input_end) {
-        in.cut_short("in " + where + ", the row of " + who + " after " + std::to_string(column) + " of its " +
-                     std::to_string(sites) + " columns and before the closing line " +
-                     std::string(script_closing_line));
-    }
-    if (end == ScriptInput::RowEnd::longer) {
-        refuse(where + ": the row of " + who + " is longer than the " + std::to_string(sites) +
-               " columns of the xread line");
-    }
+    const RowPlace place{taxon.where,
+                         "taxon " + std::to_string(taxon.row) + ", " + shown_name(taxon.label) + ","};
+    const RowCheck check(header, taxon.row, edited, place.where, place.who);
+    read_row(
+        in, header, place, ScriptInput::WrittenAt{output_position()},
+        [&](const char* bytes, std::size_t count, int next, std::uint64_t column) {
+            return check.check(bytes, count, next, column);
+        },
+        [](const char* bytes, std::size_t count) { write_out(bytes, count); });
 }
 
 // With --all-patterns, the other three quarters of a taxon's row after the
@@ -131,59 +110,6 @@ void write_other_quarters(const Header& header, int row) {
     MatrixRow(static_cast<int>(header.taxa) + 1, row + 1)
         .pieces(sites, 3 * sites, output_position(),
                 [&](const char* bytes, std::size_t count) { write_out(bytes, count); });
-}
-
-// The label of the next taxon line, or the refusal of a line that is not
-// one: the closing line too soon, the end of the input, or other text.
-std::string read_label(ScriptInput& in, const Header& header, int taxon) {
-    const std::string where = in.where();
-    const std::optional<std::string> label = in.label(longest_label);
-    if (label && !label->empty()) {
-        return *label;
-    }
-    const std::string of = std::to_string(taxon) + " of " + std::to_string(header.taxa);
-    ScriptInput::Line line;
-    if (!in.next_line(line, longest_label + 1)) {
-        in.cut_short("after " + in.where(in.line() - 1) + ", before the line of taxon " + of);
-    }
-    if (!line.ended && !line.cut) {
-        in.cut_short("in " + where + ", within the label of taxon " + of);
-    }
-    if (line.text == script_closing_line) {
-        refuse(where + ": the closing line after " + std::to_string(taxon) +
-               " taxa, where the xread line says " + std::to_string(header.taxa));
-    }
-    refuse(where + ": not a taxon line, a label, a space and a row");
-}
-
-void read_end(ScriptInput& in, const Header& header) {
-    const std::string where = in.where();
-    const std::string closing = std::string(script_closing_line);
-    ScriptInput::Line line;
-    if (!in.next_line(line, longest_line)) {
-        in.cut_short("after " + in.where(in.line() - 1) + ", before its closing line " + closing);
-    }
-    // A closing line whose final line end is missing is whole.
-    if (!line.ended && !line.cut && line.text != closing && closing.rfind(line.text, 0) == 0) {
-        in.cut_short("in " + where + ", within its closing line " + closing);
-    }
-    if (line.text.rfind(script_closing_line, 0) == 0 && line.text != script_closing_line) {
-        refuse(where + ": the closing line " + std::string(script_closing_line) +
-               " with more text on its line");
-    }
-    if (line.text != script_closing_line) {
-        refuse(where + (line.text.find(' ') != std::string::npos
-                            ? ": more taxa than the " + std::to_string(header.taxa < 0 ? 0 : header.taxa) +
-                                  " of the xread line"
-                            : ": not the closing line " + std::string(script_closing_line)));
-    }
-    char first = 0;
-    if (in.more(first)) {
-        refuse(
-            in.where() +
-            (first == '\0' ? ": a NUL byte after the closing line " : ": more text after the closing line ") +
-            script_closing_line);
-    }
 }
 
 // The script's file, and its name for messages; standard input, and "".

@@ -1,6 +1,7 @@
-// The header of a matrix script: "nstates dna;", "mxram 1300; " and the
-// xread line, in sitepatterns' own digits.
-#include "script_header.h"
+// The grammar of a matrix script: its header ("nstates dna;", "mxram
+// 1300; " and the xread line, in sitepatterns' own digits), each taxon
+// line's label, the ends of its rows, and the closing line.
+#include "script_reader.h"
 
 #include "report.h"
 #include "script_input.h"
@@ -145,4 +146,74 @@ Header read_header(ScriptInput& in, bool edited) {
         check_dimensions(header, where);
     }
     return header;
+}
+
+// The label of the next taxon line, or the refusal of a line that is not
+// one: the closing line too soon, the end of the input, or other text.
+std::string read_label(ScriptInput& in, const Header& header, int taxon) {
+    const std::string where = in.where();
+    const std::optional<std::string> label = in.label(longest_label);
+    if (label && !label->empty()) {
+        return *label;
+    }
+    const std::string of = std::to_string(taxon) + " of " + std::to_string(header.taxa);
+    ScriptInput::Line line;
+    if (!in.next_line(line, longest_label + 1)) {
+        in.cut_short("after " + in.where(in.line() - 1) + ", before the line of taxon " + of);
+    }
+    if (!line.ended && !line.cut) {
+        in.cut_short("in " + where + ", within the label of taxon " + of);
+    }
+    if (line.text == script_closing_line) {
+        refuse(where + ": the closing line after " + std::to_string(taxon) +
+               " taxa, where the xread line says " + std::to_string(header.taxa));
+    }
+    refuse(where + ": not a taxon line, a label, a space and a row");
+}
+
+void read_end(ScriptInput& in, const Header& header) {
+    const std::string where = in.where();
+    const std::string closing = std::string(script_closing_line);
+    ScriptInput::Line line;
+    if (!in.next_line(line, longest_line)) {
+        in.cut_short("after " + in.where(in.line() - 1) + ", before its closing line " + closing);
+    }
+    // A closing line whose final line end is missing is whole.
+    if (!line.ended && !line.cut && line.text != closing && closing.rfind(line.text, 0) == 0) {
+        in.cut_short("in " + where + ", within its closing line " + closing);
+    }
+    if (line.text.rfind(script_closing_line, 0) == 0 && line.text != script_closing_line) {
+        refuse(where + ": the closing line " + std::string(script_closing_line) +
+               " with more text on its line");
+    }
+    if (line.text != script_closing_line) {
+        refuse(where + (line.text.find(' ') != std::string::npos
+                            ? ": more taxa than the " + std::to_string(header.taxa < 0 ? 0 : header.taxa) +
+                                  " of the xread line"
+                            : ": not the closing line " + std::string(script_closing_line)));
+    }
+    char first = 0;
+    if (in.more(first)) {
+        refuse(
+            in.where() +
+            (first == '\0' ? ": a NUL byte after the closing line " : ": more text after the closing line ") +
+            script_closing_line);
+    }
+}
+
+// The row's own refusals, told where the row stands.
+void row_too_short(const RowPlace& place, std::uint64_t columns, std::uint64_t sites) {
+    refuse(place.where + ": the row of " + place.who + " has " + std::to_string(columns) +
+           " symbols, where the xread line says " + std::to_string(sites));
+}
+
+void row_cut_short(const ScriptInput& in, const RowPlace& place, std::uint64_t columns, std::uint64_t sites) {
+    in.cut_short("in " + place.where + ", the row of " + place.who + " after " + std::to_string(columns) +
+                 " of its " + std::to_string(sites) + " columns and before the closing line " +
+                 std::string(script_closing_line));
+}
+
+void row_too_long(const RowPlace& place, std::uint64_t sites) {
+    refuse(place.where + ": the row of " + place.who + " is longer than the " + std::to_string(sites) +
+           " columns of the xread line");
 }
