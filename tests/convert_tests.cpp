@@ -312,7 +312,7 @@ TEST(Convert, EveryFormatWithEveryOption) {
         {"names", "Homo_sapiens\nPan-paniscus\n", {}},
         {"mended names", "Homo sapiens\nPan-paniscus\n", {"--mend-names"}},
     };
-    for (const char* format : {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"}) {
+    for (const std::string& format : converter_formats()) {
         for (const char* option : {"", "--all-patterns", "--edited"}) {
             for (const Naming& naming : namings) {
                 const bool all = std::string(option) == "--all-patterns";
@@ -1175,7 +1175,7 @@ TEST(Convert, ReadsANamesFileInEveryEncodingASpreadsheetWrites) {
     const std::string mended_path = scratch.write("mended.txt", mended);
     for (const auto& [what, bytes] : files) {
         cases.push_back({what, four, {"fasta", "--names", "NAMES"}, bytes, "", primates_refused, 1});
-        for (const char* format : {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"}) {
+        for (const std::string& format : converter_formats()) {
             const RunResult named = run_command({converter, format, "--names", mended_path}, input_of(four));
             ASSERT_EQ(named.exit_status, 0) << format << ": " << named.err;
             cases.push_back(

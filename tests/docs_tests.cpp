@@ -3,6 +3,7 @@
 #include "run_program.h"
 #include "scratch.h"
 #include "script_sizes.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -532,7 +533,7 @@ std::vector<std::string> labels(int taxa) {
     return names;
 }
 
-const char* const formats[] = {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script"};
+const std::vector<std::string> formats = converter_formats();
 
 //   13   218103901   218103963   218103902   218103978   218103941
 TEST(Docs, ConvertedSizesAreTheManualPageFormulas) {
@@ -567,7 +568,7 @@ TEST(Docs, ConvertedSizesAreTheManualPageFormulas) {
     for (int taxa = 1; taxa <= 6; ++taxa) {
         const std::string script = run_program({std::to_string(taxa)}).out;
         const RunOptions options = input_of(script);
-        for (const char* format : formats) {
+        for (const std::string& format : formats) {
             for (const bool all : {false, true}) {
                 for (const bool named : {false, true}) {
                     std::vector<std::string> command = {SITEPATTERNS_CONVERT, format};

@@ -148,10 +148,18 @@ def main():
 
     # (what, converter arguments, the format Bio.AlignIO reads, named, every pattern)
     forms = []
+    # Bio.AlignIO's name for each format that the tests' list holds; the
+    # script is read as FASTA after it is converted again.
+    readers = {"phylip-relaxed": "phylip-relaxed", "phylip-strict": "phylip", "fasta": "fasta", "nexus": "nexus"}
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "formats.txt")) as listed:
+        formats = [line.strip() for line in listed if line.strip()]
+    if set(readers) | {"script"} != set(formats):
+        print(f"FAIL the formats of formats.txt, {formats}, are not those that Bio.AlignIO is given: {sorted(readers)}")
+        return 1
     for named in (False, True):
-        for fmt, reader in (("phylip-relaxed", "phylip-relaxed"), ("phylip-strict", "phylip"), ("fasta", "fasta"),
-                            ("nexus", "nexus")):
-            forms.append((fmt, [fmt], reader, named, False))
+        for fmt in formats:
+            if fmt in readers:
+                forms.append((fmt, [fmt], readers[fmt], named, False))
         forms.append(("the script again, then FASTA", ["script"], "fasta", named, False))
         forms.append(("all patterns, relaxed PHYLIP", ["phylip-relaxed", "--all-patterns"], "phylip-relaxed", named,
                       True))

@@ -1,6 +1,7 @@
 // Texts as the tests make them.
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,4 +25,13 @@ inline std::string replaced(std::string text, const std::vector<std::pair<std::s
         }
     }
     return text;
+}
+
+// The formats that the converter writes, as the tests' own list holds them
+// (tests/formats.txt, which the shell and Python tests read too).
+inline std::vector<std::string> converter_formats() {
+    std::ifstream list(SITEPATTERNS_SOURCE_DIR "/tests/formats.txt");
+    std::vector<std::string> formats;
+    for (std::string format; std::getline(list, format);) formats.push_back(format);
+    return formats;
 }

@@ -155,9 +155,9 @@ convert() {  # convert NAME SCRIPT ARGS...: both converters, each on its program
     compare_runs "convert $name" "$foreign_convert" "$native_convert" "$scratch/$script-windows.run" \
         "$scratch/$script.run" "$@"
 }
-for format in phylip-relaxed phylip-strict fasta nexus script; do
+while IFS= read -r format; do
     convert "$format" three "$format"
-done
+done <"$(dirname "$0")/formats.txt"
 convert "all patterns" three fasta --all-patterns
 convert "names with a byte-order mark and CR LF" three phylip-relaxed --names "$scratch/names.txt"
 convert "names that readers change" three fasta --names "$scratch/bad-names.txt"
