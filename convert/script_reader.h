@@ -4,7 +4,6 @@
 // a row holds is checked by the caller's check of each piece.
 #pragma once
 
-#include "report.h"
 #include "script_input.h"
 
 #include <cstddef>
