@@ -110,7 +110,7 @@ std::size_t first_unequal(const char* bytes, const char* expected) {
 }  // namespace
 
 char MatrixRow::symbol_at(std::uint64_t column) const {
-    return block_ == 0 ? 'a' : symbols[(column / block_) % 4];
+    return block_ == 0 ? symbols[0] : symbols[(column / block_) % 4];
 }
 
 // (A count and a column swapped are caught by the same comparisons.)
@@ -182,8 +182,7 @@ unsigned char base_sum(char byte) {
         }
     }
     for (std::size_t i = start; i < count; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c != 'a' && c != 'c' && c != 'g' && c != 't') {
+        if (std::memchr(symbols, bytes[i], 4) == nullptr) {
             return i;
         }
     }
