@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -182,7 +183,7 @@ unsigned char base_sum(char byte) {
         }
     }
     for (std::size_t i = start; i < count; ++i) {
-        if (std::memchr(symbols, bytes[i], 4) == nullptr) {
+        if (std::string_view(symbols).find(bytes[i]) == std::string_view::npos) {
             return i;
         }
     }
