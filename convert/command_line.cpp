@@ -10,7 +10,7 @@
 #include "options.h"
 #include "output.h"
 #include "report.h"
-#include "shared.h"
+#include "exit_status.h"
 #include "text.h"
 
 #include <cerrno>

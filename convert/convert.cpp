@@ -14,7 +14,7 @@
 #include "report.h"
 #include "script_input.h"
 #include "script_reader.h"
-#include "shared.h"
+#include "script_format.h"
 #include "text.h"
 
 #include <cerrno>

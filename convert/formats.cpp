@@ -4,7 +4,7 @@
 
 #include "names.h"
 #include "output.h"
-#include "shared.h"
+#include "script_format.h"
 
 #include <cstdint>
 #include <string>

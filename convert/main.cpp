@@ -5,7 +5,7 @@
 // UTF-16 again); standard input and output are binary there, as the
 // program reads LF and CR LF alike and writes the CR LF of Windows itself.
 #include "command_line.h"
-#include "shared.h"
+#include "main_win32.h"
 
 #ifdef _WIN32
 #include <cstdio>

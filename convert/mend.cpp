@@ -11,7 +11,7 @@
 
 #include "characters.h"
 #include "names.h"
-#include "shared.h"
+#include "utf8.h"
 #include "text.h"
 
 #include <algorithm>

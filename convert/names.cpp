@@ -1,7 +1,7 @@
 // Which names every reader keeps, and the set of an output's names.
 #include "names.h"
 
-#include "shared.h"
+#include "utf8.h"
 #include "text.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "names_encoding.h"
 
 #include "report.h"
-#include "shared.h"
+#include "utf8.h"
 #include "text.h"
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include "mend.h"
 #include "names_encoding.h"
 #include "report.h"
-#include "shared.h"
+#include "script_format.h"
 #include "text.h"
 
 #include <algorithm>

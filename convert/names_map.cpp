@@ -6,7 +6,9 @@
 #include "map_path.h"
 #include "output.h"
 #include "report.h"
-#include "shared.h"
+#include "utf8.h"
+#include "shown_text.h"
+#include "standard_output.h"
 #include "text.h"
 
 #include <array>

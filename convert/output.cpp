@@ -2,7 +2,7 @@
 #include "output.h"
 
 #include "report.h"
-#include "shared.h"
+#include "standard_output.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,7 +2,8 @@
 // program's name.
 #include "report.h"
 
-#include "shared.h"
+#include "exit_status.h"
+#include "standard_output.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "report.h"
 #include "script_input.h"
-#include "shared.h"
+#include "script_format.h"
 #include "text.h"
 
 #include <charconv>

@@ -2,7 +2,8 @@
 #include "text.h"
 
 #include "characters.h"
-#include "shared.h"
+#include "utf8.h"
+#include "shown_text.h"
 
 #include <cstddef>
 #include <cstdint>

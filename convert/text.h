@@ -8,7 +8,7 @@
 #include <vector>
 
 // Text typed or read, on one line and in double quotes (show_text of
-// shared.h): "Pan\u00a0paniscus".
+// shown_text.h): "Pan\u00a0paniscus".
 std::string shown_text(std::string_view text);
 
 // A name, or any text that may be long, as shown_text has it, cut after its

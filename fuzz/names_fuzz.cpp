@@ -7,7 +7,7 @@
 #include "names.h"
 #include "names_encoding.h"
 #include "report.h"
-#include "shared.h"
+#include "utf8.h"
 #include "text.h"
 
 #include <cstddef>

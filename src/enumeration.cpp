@@ -22,6 +22,7 @@
 // (bench/README.md has the figures). That is one call up to 14 taxa, and
 // 1 + (4^(k+1) - 1) / 3 calls at 14 + k taxa above that: 6 at 15 and 22 at
 // 16. Every byte is written once.
+#include "script_format.h"
 #include "sitepatterns.h"
 
 #include <cstddef>

@@ -16,7 +16,12 @@
 // binary does not ask for it), so that it starts as fast as it can. The
 // Windows entry's work, main_win32.cpp, uses std::string and links it
 // statically.
+#include "exit_status.h"
+#include "main_win32.h"
+#include "script_format.h"
+#include "shown_text.h"
 #include "sitepatterns.h"
+#include "standard_output.h"
 
 #include <cerrno>
 #include <cstdint>

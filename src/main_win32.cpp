@@ -4,7 +4,8 @@
 // whose best-fit conversion would turn fullwidth digits and other
 // look-alikes into ASCII ones. The arguments are turned into UTF-8 and
 // handed to the program's run.
-#include "shared.h"
+#include "main_win32.h"
+#include "utf8.h"
 
 #include <cstddef>
 #include <cstdint>

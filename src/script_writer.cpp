@@ -1,6 +1,7 @@
 // The matrix script: a three-line header that ends with the dimensions, one
 // line per taxon ("Tax<i> " and its row), and the closing line. Line ends
 // go through the text stream as '\n', which Windows writes as CR LF.
+#include "script_format.h"
 #include "sitepatterns.h"
 
 #include <cstdint>

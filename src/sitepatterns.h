@@ -1,10 +1,10 @@
 // sitepatterns, the program: the matrix of all DNA site patterns over a
-// number of taxa, its four shared variables and the functions that build
-// and write it. What it shares with sitepatterns-convert (power_of_four,
-// the script's fixed lines, how a message shows text) is in shared.h.
+// number of taxa, its four shared variables, power_of_four and the
+// functions that build and write it. What it shares with
+// sitepatterns-convert has a header for each idea beside this one: the
+// script's facts (script_format.h), UTF-8, how a message shows text, the
+// end of standard output, the exit statuses and the Windows entry.
 #pragma once
-
-#include "shared.h"
 
 #include <cstdint>
 
@@ -14,6 +14,11 @@ extern std::int32_t taxon_count;  // number of taxa: the rows of the matrix
 extern std::int32_t site_count;   // number of columns: 4^(taxon_count - 1)
 extern char** pattern_rows;       // taxon_count rows of site_count symbols
 extern std::int32_t fill_level;   // the row that fill_patterns is filling
+
+// 4^k computed in double precision and truncated toward zero: 0 for every
+// negative k, exactly 4^k for k from 0 to 15. Exponents whose power does not
+// fit in 32 bits give INT32_MAX.
+std::int32_t power_of_four(std::int32_t k);
 
 // Symbol index 0 to 3; this order decides the order of the columns.
 inline constexpr char nucleotide_symbols[4] = {'a', 'c', 'g', 't'};

@@ -1,4 +1,5 @@
 #include "reference.h"
+#include "script_format.h"
 #include "sitepatterns.h"
 #include "strtol_property.h"
 

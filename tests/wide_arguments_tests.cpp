@@ -1,7 +1,7 @@
 // The Windows entry's conversion of the command line: wmain gets the
 // arguments in UTF-16 and hands them to the program's run in UTF-8. Here
 // the run is a stand-in that keeps what it was given.
-#include "sitepatterns.h"
+#include "main_win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,7 @@
-// The shared state and the argument's conversion.
+// The argument's conversion to a taxon count.
 #include "sitepatterns.h"
 
 #include <cstdint>
-
-std::int32_t taxon_count = 0;
-std::int32_t site_count = 0;
-char** pattern_rows = nullptr;
-std::int32_t fill_level = 0;
 
 std::int32_t parse_count(const char* text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);

@@ -1,6 +1,7 @@
-// The column count of a script: 4 to a power, as both programs compute
-// it.
-#include "shared.h"
+// 4 to a power, and the column count of a script, which is one: as both
+// programs compute it.
+#include "script_format.h"
+#include "sitepatterns.h"
 
 #include <cmath>
 #include <cstdint>
