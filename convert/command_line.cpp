@@ -4,13 +4,13 @@
 #include "command_line.h"
 
 #include "convert.h"
+#include "exit_status.h"
 #include "files.h"
 #include "map_path.h"
 #include "names_map.h"
 #include "options.h"
 #include "output.h"
 #include "report.h"
-#include "exit_status.h"
 #include "text.h"
 
 #include <cerrno>

@@ -12,9 +12,9 @@
 #include "names_map.h"
 #include "output.h"
 #include "report.h"
+#include "script_format.h"
 #include "script_input.h"
 #include "script_reader.h"
-#include "script_format.h"
 #include "text.h"
 
 #include <cerrno>

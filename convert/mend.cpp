@@ -11,8 +11,8 @@
 
 #include "characters.h"
 #include "names.h"
-#include "utf8.h"
 #include "text.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Which names every reader keeps, and the set of an output's names.
 #include "names.h"
 
-#include "utf8.h"
 #include "text.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstddef>

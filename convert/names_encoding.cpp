@@ -5,8 +5,8 @@
 #include "names_encoding.h"
 
 #include "report.h"
-#include "utf8.h"
 #include "text.h"
+#include "utf8.h"
 
 #include <cstddef>
 #include <cstdint>

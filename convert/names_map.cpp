@@ -6,10 +6,10 @@
 #include "map_path.h"
 #include "output.h"
 #include "report.h"
-#include "utf8.h"
 #include "shown_text.h"
 #include "standard_output.h"
 #include "text.h"
+#include "utf8.h"
 
 #include <array>
 #include <atomic>

@@ -4,8 +4,8 @@
 #include "script_reader.h"
 
 #include "report.h"
-#include "script_input.h"
 #include "script_format.h"
+#include "script_input.h"
 #include "text.h"
 
 #include <charconv>

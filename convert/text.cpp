@@ -2,8 +2,8 @@
 #include "text.h"
 
 #include "characters.h"
-#include "utf8.h"
 #include "shown_text.h"
+#include "utf8.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include "names.h"
 #include "names_encoding.h"
 #include "report.h"
-#include "utf8.h"
 #include "text.h"
+#include "utf8.h"
 
 #include <cstddef>
 #include <cstdint>
