@@ -54,8 +54,8 @@ public:
     // The offset in the piece of a line end (LF, or CR LF: next is the byte
     // after the piece), or count where the piece holds none; a byte before
     // it that is wrong is refused.
-    // (The count, the next byte and the column swapped would refuse whole
-    // rows that the tests convert.)
+    // The piece as the reader hands it (its bytes and their count), then
+    // what follows it and where it stands in the row.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     std::size_t check(const char* bytes, std::size_t count, int next, std::uint64_t column) const {
         const std::size_t at =
@@ -71,8 +71,8 @@ public:
     }
 
 private:
-    // The byte found and the matrix's, swapped, would show in the messages
-    // that the tests compare.
+    // What the row holds before what the matrix has there, as the message
+    // says them.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     [[noreturn]] void wrong(char found, char expected, std::uint64_t column) const {
         const std::string at = where_ + ": the row of " + who_ + " holds " +

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-// (Taxa and sites swapped would write a header that the tests' outputs,
-// written out in full, do not hold.)
+// The two counts in the order that every format's header gives them:
+// taxa, then sites.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void write_header(Format format, std::int64_t taxon_count, std::uint64_t sites) {
     const std::string taxa = std::to_string(taxon_count);

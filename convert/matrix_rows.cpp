@@ -60,8 +60,8 @@ const char* MatrixRow::tile() const {
     return tile_.data();
 }
 
-// (A column and a count swapped would hand out the wrong symbols, which the
-// tests' comparisons of whole rows catch.)
+// Where the piece starts, then how long it may be, as a reader asks for
+// the next piece of a row.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 const char* MatrixRow::piece_at(std::uint64_t from, std::uint64_t count, std::size_t& bytes) const {
     bytes = static_cast<std::size_t>(count < piece_bytes ? count : piece_bytes);
@@ -114,7 +114,8 @@ char MatrixRow::symbol_at(std::uint64_t column) const {
     return block_ == 0 ? symbols[0] : symbols[(column / block_) % 4];
 }
 
-// (A count and a column swapped are caught by the same comparisons.)
+// The bytes and their count as the reader hands them, then where they
+// stand in the row.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::size_t MatrixRow::first_difference(const char* bytes, std::size_t count, std::uint64_t from) const {
     for (std::size_t done = 0; done < count;) {

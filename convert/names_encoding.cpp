@@ -68,8 +68,8 @@ std::string from_utf16(std::string_view bytes, bool big_endian, const std::strin
 
 }  // namespace
 
-// (The bytes and the path swapped would show in every message that the
-// tests compare.)
+// The file's bytes, then the path it was named by, which only its messages
+// use.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string names_text(std::string bytes, const std::string& path) {
     const std::string_view view = bytes;

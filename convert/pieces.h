@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// 128 KiB, as cat reads: the piece stays in the processor's cache between
+// As large as cat reads: the piece stays in the processor's cache between
 // the copy into the reader's buffer, the check and the copy out, and a
 // pipe's reader waits no longer for each write than for cat's; larger
-// pieces gain nothing elsewhere (bench/README.md has the sizes measured).
+// pieces gain nothing elsewhere (the benchmark's record has the sizes
+// measured).
 inline constexpr std::size_t piece_bytes = std::size_t{1} << 17;
 
 // The bytes from a position in the output to the end of its piece: the

@@ -11,8 +11,8 @@ namespace {
 // The system copies between a file and the program's memory at full speed
 // where the offsets from a page of the two sides are the same, or the
 // destination stands behind the source or at least a cache line past it;
-// less than a cache line past it, it copies far slower on some machines
-// (1 to 31 bytes on some, 1 to 63 on others).
+// less than a cache line past it, it copies far slower on some machines.
+// The shift is the widest cache line of the machines it runs on.
 constexpr std::size_t page_bytes = 4096;
 constexpr std::size_t slow_offsets = 64;
 

@@ -14,8 +14,7 @@
 namespace {
 
 // The hex digits of a value, as many as asked, in upper case: U+00A0, 0xA0.
-// (A value and a count of digits swapped would show in every message
-// that the tests compare.)
+// The value before its width, as the notation reads.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string hex(std::uint32_t value, int digits) {
     std::string text;

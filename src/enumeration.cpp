@@ -8,20 +8,17 @@
 // rows below over that block's columns, so that a call covers a span of
 // columns in its row and in every row under it.
 //
-// A descent down to single columns would take 1 + (4^(taxon_count-1) - 1) / 3
-// calls, one for every four bytes of the last row (358 million at 16 taxa),
-// each storing a few bytes. Instead a call whose span is at most the
-// hand-over, 64 MiB (4^13 columns), fills its own row and every row under
-// it over that span, one row after another, each front to back: a row of
-// long blocks by memset in chunks of 1 MiB, a row of short blocks by
-// building one chunk (one period by memset, doubled by copies) and copying
-// it, still in the core's cache, on along the span. Fresh memory is mapped
-// in fastest when it is first touched in long runs of one row, not a
-// little of each row in turn: a hand-over of 16 MiB or less was slower
-// than one of 64 MiB at 15 taxa, and 64 MiB is the smallest that was not
-// (bench/README.md has the figures). That is one call up to 14 taxa, and
-// 1 + (4^(k+1) - 1) / 3 calls at 14 + k taxa above that: 6 at 15 and 22 at
-// 16. Every byte is written once.
+// A descent down to single columns would make a call for every four bytes
+// of the last row, each storing a few bytes. Instead a call whose span is
+// at most the hand-over fills its own row and every row under it over that
+// span, one row after another, each front to back: a row of long blocks by
+// memset a chunk at a time, a row of short blocks by building one chunk
+// (one period by memset, doubled by copies) and copying it, still in the
+// core's cache, on along the span. Fresh memory is mapped in fastest when
+// it is first touched in long runs of one row, not a little of each row in
+// turn, so the hand-over is the smallest span that keeps the runs that
+// long (the benchmark's record has the measurements). Every byte is
+// written once.
 #include "script_format.h"
 #include "sitepatterns.h"
 
@@ -55,8 +52,7 @@ static_assert((std::int64_t{1} << (2 * (max_taxon_count - 1))) <= INT32_MAX,
 static_assert(handover_columns >= chunk_columns, "the hand-over is a chunk or wider");
 
 // Sets a block of equal symbols, a whole number of chunks long, a chunk at
-// a time. (A symbol and a length swapped would be a narrowing conversion,
-// which the build's warnings report.)
+// a time. The symbol before the length, as memset takes them.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void fill_block(char* out, char symbol, std::int32_t length) {
     for (std::int32_t filled = 0; filled < length; filled += chunk_columns) {
@@ -66,9 +62,8 @@ void fill_block(char* out, char symbol, std::int32_t length) {
 
 // Writes the span columns of one row, from a column where a period begins:
 // blocks of block equal symbols, a c g t over. span is a whole number of
-// periods (4 x block), or one block: the row of "a" alone. (Swapped, the
-// two would fill the wrong columns, which the unit tests' comparisons of
-// every row catch.)
+// periods (4 x block), or one block: the row of "a" alone. The whole before
+// its part.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void fill_span(char* out, std::int32_t span, std::int32_t block) {
     if (block >= chunk_columns) {
