@@ -136,8 +136,9 @@ Format format_named(const std::string& name) {
             return format.format;
         }
     }
-    usage("no format " + shown_name(name) + (name == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") +
-          ": " + format_names());
+    usage("there is no format " + shown_name(name) +
+          (name == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") + ": the format is one of " +
+          format_names());
 }
 
 // Whether two paths, in UTF-8, name one file, by any path to it.
@@ -205,7 +206,7 @@ public:
             }
         }
         if (!format_given_) {
-            usage("missing the format");
+            usage("the format is missing");
         }
         if (options_.all_patterns && options_.edited) {
             usage("--all-patterns needs the matrix of sitepatterns, which --edited does not check");
@@ -231,7 +232,7 @@ private:
                               options_.map_path)) {
             return;
         } else {
-            usage("no option " + shown_name(arg));
+            usage("there is no option " + shown_name(arg));
         }
     }
     // An option that takes a file, as --names FILE or --names=FILE.
@@ -260,8 +261,8 @@ private:
             options_.script_path = arg;
             script_given_ = true;
         } else {
-            usage("one script at a time: " + shown_path(options_.script_path) + " and " + shown_path(arg) +
-                  " are two");
+            usage("give one script at a time: " + shown_path(options_.script_path) + " and " +
+                  shown_path(arg) + " are two");
         }
     }
     Options options_;

@@ -198,9 +198,9 @@ void tell_changed(Format format, const std::string& names_file, const NameList& 
 void check_script_labels(Format format, const std::string& names_file, const NameList& names) {
     for (std::size_t i = 0; format == Format::script && i < names.size(); ++i) {
         if (names.name(i).size() > longest_label) {
-            refuse(names_file + " line " + std::to_string(i + 1) + ": a name of " +
-                   std::to_string(names.name(i).size()) + " bytes, longer than the " +
-                   std::to_string(longest_label) + " bytes that a label of a script may have");
+            refuse(names_file + " line " + std::to_string(i + 1) + ": the name has " +
+                   std::to_string(names.name(i).size()) + " bytes, more than the " +
+                   std::to_string(longest_label) + " that a label of a script may have");
         }
     }
 }

@@ -211,7 +211,7 @@ std::string line_problem(std::string_view given, bool mend, bool marked, std::op
     }
     if (given.empty()) {
         hints[blank] = true;
-        return "a blank line, where a name should be";
+        return "the line is blank, where a name should be";
     }
     if (given.find('\0') != std::string_view::npos) {
         hints[nul] = true;
@@ -278,7 +278,7 @@ std::string clash_problem(const NameList& names, std::string_view given, std::st
     if (problems > reported_lines) {
         const std::size_t more = problems - reported_lines;
         told.push_back(shown_path(path) + ": " + std::to_string(more) +
-                       (more == 1 ? " more line that cannot be a name" : " more lines that cannot be names"));
+                       (more == 1 ? " more line cannot be a name" : " more lines cannot be names"));
     }
     for (std::size_t kind = 0; kind < hint_kinds; ++kind) {
         if (hints[kind] && (kind != columns || sheet.empty())) {

@@ -28,7 +28,7 @@ std::optional<std::int64_t> dimension(std::string_view text, bool minus, std::st
     if (stop == end && error == std::errc::result_out_of_range && digits && text[0] != '-') {
         why = "the dimension " + shown + " is beyond 2147483647, the most that a script holds";
     } else if (stop != end || error != std::errc{} || (text[0] == '-' && !minus)) {
-        why = "not an xread line with the two dimensions";
+        why = "the line is not an xread line with the two dimensions";
     } else if (text == "-0") {
         why = "the dimension \"-0\" has a minus sign, which sitepatterns never writes before 0";
     } else if (text.size() > 1 && (text[0] == '0' || text.substr(0, 2) == "-0")) {
@@ -50,7 +50,7 @@ ScriptInput::Line header_line(ScriptInput& in, int number) {
     ScriptInput::Line line;
     if (!in.next_line(line, longest_line)) {
         if (number == 1) {
-            refuse("no script: the input is empty");
+            refuse("the input is empty: there is no script");
         }
         in.cut_short("in its header, after " + in.where(in.line() - 1));
     }
@@ -80,7 +80,7 @@ void fixed_line(const ScriptInput& in, const ScriptInput::Line& line, const std:
     }
     if (!line.cut && without_end_space(line.text) == without_end_space(expected)) {
         const std::size_t size = line.text.size();
-        refuse(where + ": not the line " + shown_text(expected) + " but the same " +
+        refuse(where + ": the line is " + shown_text(expected) + " " +
                (size < expected.size() ? "without its trailing space, as an editor that trims lines leaves it"
                 : size > expected.size() ? "with white space after it, as an editor that pads lines leaves it"
                                          : "with other white space at its end"));
@@ -95,25 +95,26 @@ Header dimensions(const ScriptInput::Line& line, const std::string& where, bool 
     constexpr std::size_t start = std::string_view(script_dimensions_start).size();
     const std::size_t space = text.find(' ', start);
     if (line.cut) {
-        refuse(where + ": not an xread line: it is longer than " + std::to_string(longest_line) + " bytes");
+        refuse(where + ": the line is longer than " + std::to_string(longest_line) +
+               " bytes, too long for an xread line");
     }
     if (text.rfind(script_dimensions_start, 0) != 0 || space == std::string_view::npos) {
-        refuse(where + ": not an xread line with the two dimensions");
+        refuse(where + ": the line is not an xread line with the two dimensions");
     }
     std::string sites_why;
     std::string taxa_why;
     const auto sites = dimension(text.substr(start, space - start), false, sites_why);
     const auto taxa = dimension(text.substr(space + 1), true, taxa_why);
     if (taxa && *taxa > max_taxon_count && !edited) {
-        refuse(where + ": " + std::to_string(*taxa) + " taxa: sitepatterns writes " +
+        refuse(where + ": the xread line gives " + std::to_string(*taxa) + " taxa, and sitepatterns writes " +
                std::to_string(max_taxon_count) + " at the most (--edited takes a script of any size)");
     }
     if (!sites || !taxa) {
         refuse(where + ": " + (sites ? taxa_why : sites_why));
     }
     if (text.size() != line.text.size()) {
-        refuse(where + ": not the xread line " + shown_text(text) +
-               " but the same with white space after it, as an editor that pads lines leaves it");
+        refuse(where + ": the line is the xread line " + shown_text(text) +
+               " with white space after it, as an editor that pads lines leaves it");
     }
     return {*sites, *taxa};
 }
@@ -122,9 +123,10 @@ Header dimensions(const ScriptInput::Line& line, const std::string& where, bool 
 void check_dimensions(const Header& header, const std::string& where) {
     const std::int64_t columns = site_count_for(static_cast<std::int32_t>(header.taxa));
     if (header.sites != columns) {
-        refuse(where + ": " + std::to_string(header.sites) + " columns, where the matrix of " +
-               std::to_string(header.taxa) + (header.taxa == 1 ? " taxon" : " taxa") + " has " +
-               std::to_string(columns) + " (--edited takes a script of any size)");
+        refuse(where + ": the xread line gives " + std::to_string(header.sites) +
+               " columns, where the matrix of " + std::to_string(header.taxa) +
+               (header.taxa == 1 ? " taxon" : " taxa") + " has " + std::to_string(columns) +
+               " (--edited takes a script of any size)");
     }
 }
 
@@ -134,10 +136,11 @@ Header read_header(ScriptInput& in, bool edited) {
     std::string where = in.where();
     ScriptInput::Line line = header_line(in, 1);
     fixed_line(in, line, where, script_states_line,
-               ": not a matrix script from sitepatterns: it begins " + shown_text(line.text.substr(0, 40)));
+               ": the input is not a matrix script from sitepatterns: it begins " +
+                   shown_text(line.text.substr(0, 40)));
     where = in.where();
     line = header_line(in, 2);
-    fixed_line(in, line, where, script_memory_line, ": not the line " + shown_text(script_memory_line));
+    fixed_line(in, line, where, script_memory_line, ": the line is not " + shown_text(script_memory_line));
     where = in.where();
     line = header_line(in, 3);
     header_line_ended(in, line, where, script_dimensions_start, true);
@@ -165,10 +168,10 @@ std::string read_label(ScriptInput& in, const Header& header, int taxon) {
         in.cut_short("in " + where + ", within the label of taxon " + of);
     }
     if (line.text == script_closing_line) {
-        refuse(where + ": the closing line after " + std::to_string(taxon) +
+        refuse(where + ": the closing line comes after " + std::to_string(taxon) +
                " taxa, where the xread line says " + std::to_string(header.taxa));
     }
-    refuse(where + ": not a taxon line, a label, a space and a row");
+    refuse(where + ": the line is not a taxon line, a label, a space and a row");
 }
 
 void read_end(ScriptInput& in, const Header& header) {
@@ -184,20 +187,20 @@ void read_end(ScriptInput& in, const Header& header) {
     }
     if (line.text.rfind(script_closing_line, 0) == 0 && line.text != script_closing_line) {
         refuse(where + ": the closing line " + std::string(script_closing_line) +
-               " with more text on its line");
+               " has more text on its line");
     }
     if (line.text != script_closing_line) {
         refuse(where + (line.text.find(' ') != std::string::npos
-                            ? ": more taxa than the " + std::to_string(header.taxa < 0 ? 0 : header.taxa) +
-                                  " of the xread line"
-                            : ": not the closing line " + std::string(script_closing_line)));
+                            ? ": the script has more taxa than the " +
+                                  std::to_string(header.taxa < 0 ? 0 : header.taxa) + " of the xread line"
+                            : ": the line is not the closing line " + std::string(script_closing_line)));
     }
     char first = 0;
     if (in.more(first)) {
-        refuse(
-            in.where() +
-            (first == '\0' ? ": a NUL byte after the closing line " : ": more text after the closing line ") +
-            script_closing_line);
+        refuse(in.where() +
+               (first == '\0' ? ": a NUL byte follows the closing line "
+                              : ": more text follows the closing line ") +
+               script_closing_line);
     }
 }
 
