@@ -122,6 +122,46 @@ readme_build_command() { readme_test_command | sed 's/ && ctest .*//'; }
 # clone FOLDER: a clone of the source of this run.
 clone() { git clone --quiet "$CI_SOURCE" "$1"; }
 
+# shared_build NAME COMMAND: a build that the steps which build the same
+# configuration share, made once: COMMAND (a shell command that builds in
+# build/) run in a clone of the source in $CI_ROOT/builds/NAME/tree, which
+# shared_tree is set to. The first step to ask makes it, its output in that
+# step's log; a step that asks while it is made waits for it, and one that
+# asks after it fails fails too. The steps that share a build only read it
+# or build more in it while they hold it, but for the one that runs its
+# tests.
+shared_build() {
+    local name=$1 command=$2
+    local dir=$CI_ROOT/builds/$name
+    shared_tree=$dir/tree
+    mkdir -p "$CI_ROOT/builds"
+    (
+        flock 9
+        if [ -f "$dir/status" ]; then
+            echo "the $name build, made by the $(cat "$dir/step") step: $shared_tree/build"
+            exit "$(cat "$dir/status")"
+        fi
+        mkdir "$dir"
+        basename "$CI_SCRATCH" >"$dir/step"
+        local status=0
+        clone "$shared_tree" && (cd "$shared_tree" && bash -c "$command") || status=$?
+        echo "$status" >"$dir/status"
+        exit "$status"
+    ) 9>"$CI_ROOT/builds/$name.lock"
+}
+
+# The build of the README's command, which the gcc step tests and the
+# Windows step's tests compare with.
+readme_build() { shared_build readme "$(readme_build_command)"; }
+
+# The programs' own build, without the tests, which the packages, the
+# install and the benchmarks use.
+programs_build() {
+    # shellcheck disable=SC2016
+    shared_build programs 'cmake -S . -B build -DSITEPATTERNS_TESTS=OFF && cmake --build build &&
+cmake --build build --target bench'
+}
+
 # skipped REASON: a part of the step's work that cannot be done here,
 # said in its log and, with the step's name, in .ci/run's report.
 skipped() {
