@@ -138,8 +138,14 @@ shared_build() {
     (
         flock 9
         if [ -f "$dir/status" ]; then
-            echo "the $name build, made by the $(cat "$dir/step") step: $shared_tree/build"
-            exit "$(cat "$dir/status")"
+            local status
+            status=$(cat "$dir/status")
+            if [ "$status" != 0 ]; then
+                echo "the $name build failed (status $status) in the $(cat "$dir/step") step: its log says why"
+            else
+                echo "the $name build, made by the $(cat "$dir/step") step: $shared_tree/build"
+            fi
+            exit "$status"
         fi
         mkdir "$dir"
         basename "$CI_SCRATCH" >"$dir/step"
