@@ -153,38 +153,39 @@ bool same_file(const std::string& first, const std::string& second) {
 // A file named for reading that the shell has emptied, for the output, by
 // the time the run starts; and a map that would overwrite an input or the
 // output, or that is not a file of its own. Told before anything is read.
-void check_files(const Options& options) {
+// The three paths in the order of the usage line.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void check_files(const std::string& names_path, const std::string& map_path, const std::string& script_path) {
     constexpr const char* emptied = " too: the shell emptied it for the output before the run started";
-    if (!options.names_path.empty() && is_standard_stream(options.names_path, StandardStream::output)) {
-        refuse_command_line("--names names " + shown_path(options.names_path) + ", which is standard output" +
+    if (!names_path.empty() && is_standard_stream(names_path, StandardStream::output)) {
+        refuse_command_line("--names names " + shown_path(names_path) + ", which is standard output" +
                             emptied);
     }
-    if (!reads_standard_input(options) && is_standard_stream(options.script_path, StandardStream::output)) {
-        refuse_command_line("the script " + shown_path(options.script_path) + " is standard output" +
-                            emptied);
+    if (!is_standard_input_path(script_path) && is_standard_stream(script_path, StandardStream::output)) {
+        refuse_command_line("the script " + shown_path(script_path) + " is standard output" + emptied);
     }
-    if (options.map_path.empty()) {
+    if (map_path.empty()) {
         return;
     }
-    const std::string map = "--names-map names " + shown_path(options.map_path);
-    if (options.map_path == "-") {
-        refuse_command_line(map + map_target(options.map_path).problem);
+    const std::string map = "--names-map names " + shown_path(map_path);
+    if (map_path == "-") {
+        refuse_command_line(map + map_target(map_path).problem);
     }
-    if (same_file(options.map_path, options.names_path)) {
-        refuse_command_line(map + ", which is the names file " + shown_path(options.names_path) +
+    if (same_file(map_path, names_path)) {
+        refuse_command_line(map + ", which is the names file " + shown_path(names_path) +
                             ": the map would overwrite it");
     }
-    if (same_file(options.map_path, options.script_path)) {
-        refuse_command_line(map + ", which is the script " + shown_path(options.script_path) +
+    if (same_file(map_path, script_path)) {
+        refuse_command_line(map + ", which is the script " + shown_path(script_path) +
                             ": the map would overwrite it");
     }
-    if (is_standard_stream(options.map_path, StandardStream::output)) {
+    if (is_standard_stream(map_path, StandardStream::output)) {
         refuse_command_line(map + ", which is standard output: the map would overwrite the output");
     }
-    if (reads_standard_input(options) && is_standard_stream(options.map_path, StandardStream::input)) {
+    if (is_standard_input_path(script_path) && is_standard_stream(map_path, StandardStream::input)) {
         refuse_command_line(map + ", which is standard input, the script: the map would overwrite it");
     }
-    if (const std::string problem = map_target(options.map_path).problem; !problem.empty()) {
+    if (const std::string problem = map_target(map_path).problem; !problem.empty()) {
         refuse_command_line(map + problem);
     }
 }
@@ -214,7 +215,7 @@ public:
         if (options_.mend_names && options_.names_path.empty()) {
             usage("--mend-names mends the names of a names file, and --names gives none");
         }
-        check_files(options_);
+        check_files(options_.names_path, options_.map_path, options_.script_path);
         return options_;
     }
 

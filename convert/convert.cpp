@@ -277,7 +277,7 @@ std::string taxon_name(Format format, const std::string& names_file, NameList& n
 
 void convert(const Options& options) {
     start_output();
-    const bool from_standard_input = reads_standard_input(options);
+    const bool from_standard_input = is_standard_input_path(options.script_path);
     std::optional<NamesMap> map;
     open_map(from_standard_input, options.map_path, map);
     // sitepatterns writes 16 taxa at the most: a names file of more lines is

@@ -15,7 +15,7 @@ struct Options {
     bool mend_names = false;
 };
 
-// Whether the script is read from standard input.
-inline bool reads_standard_input(const Options& options) {
-    return options.script_path.empty() || options.script_path == "-";
+// Whether a script path names standard input.
+inline bool is_standard_input_path(const std::string& script_path) {
+    return script_path.empty() || script_path == "-";
 }
