@@ -44,12 +44,12 @@ struct Taxon {
 // found here.
 class RowCheck {
 public:
-    RowCheck(const Header& header, int row, bool edited, std::string where, std::string who)
+    RowCheck(const Header& header, int row, bool edited, std::string where, std::string taxon_shown)
         : matrix_(edited ? std::nullopt
                          : std::optional<MatrixRow>(MatrixRow(static_cast<int>(header.taxa), row))),
           taxa_(header.taxa),
           where_(std::move(where)),
-          who_(std::move(who)) {}
+          taxon_shown_(std::move(taxon_shown)) {}
 
     // The offset in the piece of a line end (LF, or CR LF: next is the byte
     // after the piece), or count where the piece holds none; a byte before
@@ -67,15 +67,15 @@ public:
         if (bytes[at] == '\n' || (bytes[at] == '\r' && after == '\n')) {
             return at;
         }
-        wrong(bytes[at], matrix_ ? matrix_->symbol_at(column + at) : '\0', column + at);
+        refuse_byte(bytes[at], matrix_ ? matrix_->symbol_at(column + at) : '\0', column + at);
     }
 
 private:
     // What the row holds before what the matrix has there, as the message
     // says them.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-    [[noreturn]] void wrong(char found, char expected, std::uint64_t column) const {
-        const std::string at = where_ + ": the row of " + who_ + " holds " +
+    [[noreturn]] void refuse_byte(char found, char expected, std::uint64_t column) const {
+        const std::string at = where_ + ": the row of " + taxon_shown_ + " holds " +
                                shown_text(std::string_view(&found, 1)) + " at column " +
                                std::to_string(column + 1);
         if (first_non_base(&found, 1) == 0) {
@@ -87,14 +87,14 @@ private:
     std::optional<MatrixRow> matrix_;
     std::int64_t taxa_;
     std::string where_;
-    std::string who_;  // "taxon 1, "Tax1","
+    std::string taxon_shown_;  // "taxon 1, "Tax1","
 };
 
 // Reads the row of a taxon, checks it and writes it.
 void copy_row(ScriptInput& in, const Header& header, const Taxon& taxon, bool edited) {
     const RowPlace place{taxon.where,
                          "taxon " + std::to_string(taxon.row) + ", " + shown_name(taxon.label) + ","};
-    const RowCheck check(header, taxon.row, edited, place.where, place.who);
+    const RowCheck check(header, taxon.row, edited, place.where, place.taxon);
     read_row(
         in, header, place, ScriptInput::WrittenAt{output_position()},
         [&](const char* bytes, std::size_t count, int next, std::uint64_t column) {
@@ -149,7 +149,7 @@ void check_header(Format format, bool all_patterns, const Header& header, const 
 // Where each label that a taxon keeps stood, by its number after the
 // names file's lines; and the first and the last of them.
 struct KeptLabels {
-    std::vector<std::string> wheres;
+    std::vector<std::string> label_lines;
     std::string first, last;
 };
 
@@ -165,13 +165,13 @@ void check_kept_label(NameList& names, KeptLabels& kept, const std::string& name
     if (const auto clash = names.taken().clash(taxon.label)) {
         const bool in_file = clash->origin < names.size();
         refuse(keeps + ", which " +
-               clash_told(taxon.label, names.name_of(clash->origin),
-                          in_file ? names_file + " line " + std::to_string(clash->origin + 1)
-                                  : kept.wheres[clash->origin - names.size()],
-                          clash->cut));
+               clash_reason(taxon.label, names.name_of(clash->origin),
+                            in_file ? names_file + " line " + std::to_string(clash->origin + 1)
+                                    : kept.label_lines[clash->origin - names.size()],
+                            clash->cut));
     }
-    (kept.wheres.empty() ? kept.first : kept.last) = taxon.label;
-    kept.wheres.push_back(taxon.where);
+    (kept.label_lines.empty() ? kept.first : kept.last) = taxon.label;
+    kept.label_lines.push_back(taxon.where);
     (void)names.keep(taxon.label);
 }
 
@@ -210,7 +210,7 @@ void check_script_labels(Format format, const std::string& names_file, const Nam
 // would be missed otherwise.
 void tell_kept(const std::string& names_file, const Header& header, const NameList& names,
                const KeptLabels& kept) {
-    const std::size_t count = kept.wheres.size();
+    const std::size_t count = kept.label_lines.size();
     notice(names_file + " has " + std::to_string(names.size()) + (names.size() == 1 ? " name" : " names") +
            " for the " + std::to_string(header.taxa) + (header.taxa == 1 ? " taxon: " : " taxa: ") +
            (count == 1 ? "1 keeps its label, " + shown_name(kept.first)
@@ -309,7 +309,7 @@ void convert(const Options& options) {
         write_out(line_end);
     }
     read_end(in, header);
-    if (!options.names_path.empty() && !kept.wheres.empty()) {
+    if (!options.names_path.empty() && !kept.label_lines.empty()) {
         tell_kept(names_file, header, names, kept);
     }
     write_end(options.format);

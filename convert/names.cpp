@@ -50,7 +50,7 @@ std::string name_problem(std::string_view name) {
     return characters.empty() ? "" : "holds " + listed(characters);
 }
 
-std::string clash_told(std::string_view name, std::string_view other, const std::string& where, bool cut) {
+std::string clash_reason(std::string_view name, std::string_view other, const std::string& where, bool cut) {
     if (cut) {
         return "begins with the same " + std::to_string(strict_name_bytes) + " bytes as " +
                shown_name(other) + " on " + where + ", all of a name that strict PHYLIP keeps";
@@ -99,7 +99,7 @@ std::optional<std::uint32_t> NameSet::find(const Table& table, std::string_view 
 }
 
 // A number in the first free slot from its name's hash on.
-void NameSet::place(Table& table, std::uint32_t origin, bool cut) const {
+void NameSet::put_in_slot(Table& table, std::uint32_t origin, bool cut) const {
     const std::size_t mask = table.slots.size() - 1;
     std::size_t at = folded_hash(key(origin, cut)) & mask;
     while (table.slots[at] != 0) {
@@ -118,11 +118,11 @@ void NameSet::insert(Table& table, std::uint32_t origin, bool cut) const {
         table.count = 0;
         for (const std::uint32_t slot : old) {
             if (slot != 0) {
-                place(table, slot - 1, cut);
+                put_in_slot(table, slot - 1, cut);
             }
         }
     }
-    place(table, origin, cut);
+    put_in_slot(table, origin, cut);
 }
 
 std::optional<NameSet::Clash> NameSet::clash(std::string_view name) const {

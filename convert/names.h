@@ -39,7 +39,7 @@ constexpr char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(
 // How a name clashes with another one before it, on `where`: the same
 // name, the same but for letter case, or, with cut, the same first 10
 // bytes.
-std::string clash_told(std::string_view name, std::string_view other, const std::string& where, bool cut);
+std::string clash_reason(std::string_view name, std::string_view other, const std::string& where, bool cut);
 
 // The names that an output gives its taxa, each with a number that says
 // where it came from (a line of the names file, a taxon that keeps its
@@ -68,7 +68,7 @@ private:
     };
     std::string_view key(std::uint32_t origin, bool cut) const;
     std::optional<std::uint32_t> find(const Table& table, std::string_view name, bool cut) const;
-    void place(Table& table, std::uint32_t origin, bool cut) const;
+    void put_in_slot(Table& table, std::uint32_t origin, bool cut) const;
     void insert(Table& table, std::uint32_t origin, bool cut) const;
     bool strict_;
     NameOf name_of_;

@@ -1,6 +1,6 @@
 // The text of a names file as spreadsheets and editors save it: UTF-8,
 // with or without its byte-order mark, or UTF-16 of either byte order with
-// its mark. UTF-32 is told as such; anything else is refused in one message that says how to save
+// its mark. UTF-32 is message as such; anything else is refused in one message that says how to save
 // the file as UTF-8: the encoding of a file is never guessed.
 #include "names_encoding.h"
 
@@ -23,7 +23,7 @@ constexpr std::uint16_t windows_1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x20
                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // "line 2, byte 5" for the byte at `at` of the text.
-std::string place(std::string_view text, std::size_t at) {
+std::string line_and_byte(std::string_view text, std::size_t at) {
     const std::size_t line_start = at == 0 ? 0 : text.rfind('\n', at - 1);
     const std::size_t begin = line_start == std::string_view::npos || at == 0 ? 0 : line_start + 1;
     std::size_t line = 1;
@@ -91,7 +91,7 @@ std::string names_text(std::string bytes, const std::string& path) {
         bytes.erase(0, 3);
     }
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
-        refuse({file + " holds NUL bytes, the first at " + place(bytes, nul) +
+        refuse({file + " holds NUL bytes, the first at " + line_and_byte(bytes, nul) +
                     ", as UTF-16 without its byte-order mark does",
                 "save it as UTF-8, or as UTF-16 with its byte-order mark, and give it again"});
     }
@@ -106,10 +106,10 @@ std::string names_text(std::string bytes, const std::string& path) {
             code == 0 ? "which Windows-1252, the likeliest encoding of such a file, leaves undefined"
                       : "which in Windows-1252, the likeliest encoding of such a file, is " +
                             shown_code_point(code);
-        std::string told = file + " is not UTF-8: " + place(bytes, start);
-        told += " is " + shown_byte(byte);
-        told += ", " + reading;
-        refuse({told, save_as_utf8});
+        std::string message = file + " is not UTF-8: " + line_and_byte(bytes, start);
+        message += " is " + shown_byte(byte);
+        message += ", " + reading;
+        refuse({message, save_as_utf8});
     }
     return bytes;
 }

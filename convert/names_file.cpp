@@ -31,28 +31,29 @@ constexpr std::size_t reported_lines = 20;
 // the most, and --edited takes no more names than 16 MiB of them.
 constexpr std::size_t largest_names_file = 16u << 20;
 
-[[noreturn]] void refuse_more_names(const std::string& path, std::size_t most) {
-    refuse(shown_path(path) + " has more than " + std::to_string(most) + " names, and sitepatterns writes " +
-           std::to_string(max_taxon_count) + " taxa at the most (--edited takes a script of any size)");
+[[noreturn]] void refuse_more_names(const std::string& path, std::size_t max_names) {
+    refuse(shown_path(path) + " has more than " + std::to_string(max_names) +
+           " names, and sitepatterns writes " + std::to_string(max_taxon_count) +
+           " taxa at the most (--edited takes a script of any size)");
 }
 
 // Counts the lines of a names file as it is read, in UTF-8 or in UTF-16 by
-// its byte-order mark, so that a file of more than `most` lines is refused
+// its byte-order mark, so that a file of more than `max_names` lines is refused
 // before the rest of it is read: the line ends of a line after them.
 class LineCount {
 public:
-    explicit LineCount(std::size_t most) : most_(most) {}
-    // Whether the text read so far holds a line past the most.
-    bool past_most(const std::string& text) {
+    explicit LineCount(std::size_t max_names) : max_names_(max_names) {}
+    // Whether the text read so far holds a line past max_names.
+    bool past_max_names(const std::string& text) {
         if (scanned_ == 0 && (text.rfind("\xff\xfe", 0) == 0 || text.rfind("\xfe\xff", 0) == 0)) {
             unit_ = 2;
             big_endian_ = text[0] == '\xfe';
             scanned_ = 2;
         }
-        for (; scanned_ + unit_ <= text.size() && ends_ < most_; scanned_ += unit_) {
+        for (; scanned_ + unit_ <= text.size() && ends_ < max_names_; scanned_ += unit_) {
             ends_ += unit(text, scanned_) == '\n' ? 1u : 0u;
         }
-        if (ends_ < most_) {
+        if (ends_ < max_names_) {
             return false;
         }
         // After the last line, an empty line is the file's end: a line end
@@ -72,14 +73,14 @@ private:
         const bool high_zero = unit_ == 1 || text[at + (big_endian_ ? 0 : 1)] == '\0';
         return high_zero ? low : 0x100;
     }
-    std::size_t most_;
+    std::size_t max_names_;
     std::size_t ends_ = 0;
     std::size_t scanned_ = 0;
     std::size_t unit_ = 1;
     bool big_endian_ = false;
 };
 
-std::string read_whole(const std::string& path, std::size_t most) {
+std::string read_whole(const std::string& path, std::size_t max_names) {
     std::FILE* const file = open_for_reading(path);
     if (file == nullptr) {
         fail("cannot read the names file " + shown_path(path), errno);
@@ -89,19 +90,19 @@ std::string read_whole(const std::string& path, std::size_t most) {
     // twice that; a file of at most 16 lines is refused as soon as its 17th
     // begins, long before.
     std::string text;
-    if (most == SIZE_MAX && std::fseek(file, 0, SEEK_END) == 0) {
+    if (max_names == SIZE_MAX && std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
         std::rewind(file);
         text.reserve(size > 0 ? std::min(static_cast<std::size_t>(size), largest_names_file + 1) : 0);
     }
-    LineCount lines(most);
+    LineCount lines(max_names);
     char buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= largest_names_file) {
         text.append(buffer, got);
-        if (lines.past_most(text)) {
+        if (lines.past_max_names(text)) {
             (void)std::fclose(file);
-            refuse_more_names(path, most);
+            refuse_more_names(path, max_names);
         }
     }
     const int error = std::ferror(file) != 0 ? errno : 0;
@@ -179,7 +180,7 @@ public:
         ++lines_;
     }
     // What to tell, or "".
-    std::string told(const std::string& path) const {
+    std::string sheet_note(const std::string& path) const {
         for (std::size_t s = 0; s < separators.size(); ++s) {
             if (lines_ > 0 && fields_[s] >= 2) {
                 return shown_path(path) + " may be a sheet of columns: each of its lines splits at " +
@@ -267,28 +268,28 @@ std::string clash_problem(const NameList& names, std::string_view given, std::st
     const std::string_view other_given = names.given(clash.origin);
     hints[clash.cut ? cut_clash : clash_kind] = true;
     return shown_name(given) + (name == given ? " " : ", mended to " + shown_name(name) + ", ") +
-           clash_told(name, other, "line " + std::to_string(clash.origin + 1), clash.cut) +
+           clash_reason(name, other, "line " + std::to_string(clash.origin + 1), clash.cut) +
            (other_given == other ? "" : ", which is " + shown_name(other_given) + " mended");
 }
 
 // The lines told, how many more there were, what to do about each kind,
 // and what a file that looks like a sheet of columns is told with.
-[[noreturn]] void refuse_lines(const std::string& path, std::vector<std::string> told, std::size_t problems,
-                               const Hints& hints, const std::string& sheet) {
+[[noreturn]] void refuse_lines(const std::string& path, std::vector<std::string> message,
+                               std::size_t problems, const Hints& hints, const std::string& sheet) {
     if (problems > reported_lines) {
         const std::size_t more = problems - reported_lines;
-        told.push_back(shown_path(path) + ": " + std::to_string(more) +
-                       (more == 1 ? " more line cannot be a name" : " more lines cannot be names"));
+        message.push_back(shown_path(path) + ": " + std::to_string(more) +
+                          (more == 1 ? " more line cannot be a name" : " more lines cannot be names"));
     }
     for (std::size_t kind = 0; kind < hint_kinds; ++kind) {
         if (hints[kind] && (kind != columns || sheet.empty())) {
-            told.emplace_back(hint_texts[kind]);
+            message.emplace_back(hint_texts[kind]);
         }
     }
     if (!sheet.empty()) {
-        told.push_back(sheet);
+        message.push_back(sheet);
     }
-    refuse(std::move(told));
+    refuse(std::move(message));
 }
 
 }  // namespace
@@ -335,12 +336,12 @@ std::uint32_t NameList::keep(std::string label) {
     return origin;
 }
 
-void read_names(NameList& names, const std::string& path, bool mend, std::size_t most) {
-    names.text_ = names_text(read_whole(path, most), path);
+void read_names(NameList& names, const std::string& path, bool mend, std::size_t max_names) {
+    names.text_ = names_text(read_whole(path, max_names), path);
     const std::string_view text = lines_of(names.text_, path);
     const auto line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     names.lines_.reserve(line_ends + 1);
-    std::vector<std::string> told;
+    std::vector<std::string> message;
     std::size_t problems = 0;
     Hints hints{};
     SheetCheck sheet;
@@ -372,12 +373,12 @@ void read_names(NameList& names, const std::string& path, bool mend, std::size_t
             }
         }
         if (!problem.empty() && ++problems <= reported_lines) {
-            told.push_back(shown_path(path) + " line " + std::to_string(line + 1) + ": " + problem);
+            message.push_back(shown_path(path) + " line " + std::to_string(line + 1) + ": " + problem);
         }
         begin = next;
     }
-    names.sheet_ = sheet.told(path);
-    if (!told.empty()) {
-        refuse_lines(path, std::move(told), problems, hints, names.sheet_);
+    names.sheet_ = sheet.sheet_note(path);
+    if (!message.empty()) {
+        refuse_lines(path, std::move(message), problems, hints, names.sheet_);
     }
 }

@@ -41,7 +41,7 @@ public:
     const std::string& sheet() const { return sheet_; }
 
 private:
-    friend void read_names(NameList& names, const std::string& path, bool mend, std::size_t most);
+    friend void read_names(NameList& names, const std::string& path, bool mend, std::size_t max_names);
     // A line of the text, from `begin`, and its mended name where mending
     // made another one.
     void add_line(std::size_t begin, std::size_t size, const std::optional<std::string>& mended);
@@ -64,8 +64,8 @@ private:
 // Reads a names file into names. Every line that cannot be a name is
 // refused, all of them in one Failure (the first 20, and how many more),
 // before anything is written, with what to do; so is a file of more than
-// `most` lines, at its line most + 1, and a folder, a missing or unreadable
+// `max_names` lines, at its line max_names + 1, and a folder, a missing or unreadable
 // file with the system's reason. With mend, a line that is not a name is
 // mended into one. Two names that the set tells apart from no other are
 // refused too.
-void read_names(NameList& names, const std::string& path, bool mend, std::size_t most);
+void read_names(NameList& names, const std::string& path, bool mend, std::size_t max_names);

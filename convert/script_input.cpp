@@ -35,9 +35,9 @@ std::string ScriptInput::where(std::uint64_t line) const {
     return (name_.empty() ? "" : name_ + " ") + "line " + std::to_string(line);
 }
 
-void ScriptInput::cut_short(const std::string& place) const {
-    refuse("the script of " + std::to_string(read_) + (read_ == 1 ? " byte" : " bytes") + " ends " + place +
-           ": it was cut short");
+void ScriptInput::cut_short(const std::string& where_it_ends) const {
+    refuse("the script of " + std::to_string(read_) + (read_ == 1 ? " byte" : " bytes") + " ends " +
+           where_it_ends + ": it was cut short");
 }
 
 bool ScriptInput::fill() {
@@ -91,16 +91,16 @@ std::size_t ScriptInput::next_piece(std::uint64_t left) const {
     return piece;
 }
 
-bool ScriptInput::next_line(Line& line, std::size_t most) {
+bool ScriptInput::next_line(Line& line, std::size_t longest) {
     line = Line{};
     for (;;) {
         const char* const start = buffer_.get() + begin_;
         const std::size_t available = end_ - begin_;
         const auto* const newline = static_cast<const char*>(std::memchr(start, '\n', available));
         const std::size_t bytes = newline != nullptr ? static_cast<std::size_t>(newline - start) : available;
-        if (newline != nullptr || bytes > most) {
-            line.cut = newline == nullptr || bytes > most;
-            line.text.assign(start, bytes < most ? bytes : most);
+        if (newline != nullptr || bytes > longest) {
+            line.cut = newline == nullptr || bytes > longest;
+            line.text.assign(start, bytes < longest ? bytes : longest);
             line.ended = newline != nullptr;
             if (line.ended && !line.cut) {
                 if (!line.text.empty() && line.text.back() == '\r') {
@@ -123,11 +123,11 @@ bool ScriptInput::next_line(Line& line, std::size_t most) {
     }
 }
 
-std::optional<std::string> ScriptInput::label(std::size_t most) {
+std::optional<std::string> ScriptInput::label(std::size_t longest) {
     for (;;) {
         const char* const start = buffer_.get() + begin_;
         const std::size_t available = end_ - begin_;
-        for (std::size_t i = 0; i < available && i <= most; ++i) {
+        for (std::size_t i = 0; i < available && i <= longest; ++i) {
             if (start[i] == ' ') {
                 std::string text(start, i);
                 begin_ += i + 1;
@@ -137,7 +137,7 @@ std::optional<std::string> ScriptInput::label(std::size_t most) {
                 return std::nullopt;
             }
         }
-        if (available > most || !fill()) {
+        if (available > longest || !fill()) {
             return std::nullopt;
         }
     }

@@ -26,9 +26,9 @@ public:
     // Refuses a script whose input ends before it is whole, with the bytes
     // it had and the place, as "in line 4, within the label of taxon 0 of
     // 3": "the script of 40 bytes ends in line 4, ...: it was cut short".
-    [[noreturn]] void cut_short(const std::string& place) const;
+    [[noreturn]] void cut_short(const std::string& where_it_ends) const;
 
-    // The next line, without its LF or CR LF, of at most `most` bytes
+    // The next line, without its LF or CR LF, of at most `longest` bytes
     // (longer, it is cut there and `cut` is set); false at the end of the
     // input. `ended` tells whether a line end followed it; a line that the
     // input ends in is without the CR of a CR LF that it ends within.
@@ -37,12 +37,12 @@ public:
         bool cut = false;
         bool ended = false;
     };
-    bool next_line(Line& line, std::size_t most);
+    bool next_line(Line& line, std::size_t longest);
 
     // The bytes of a taxon line up to its first space, which is taken too:
-    // its label. Nothing when the line ends, or the input, or `most` bytes
+    // its label. Nothing when the line ends, or the input, or `longest` bytes
     // pass, without a space; the line is then not read on.
-    std::optional<std::string> label(std::size_t most);
+    std::optional<std::string> label(std::size_t longest);
 
     // How a row of a known length ended: at a line end right after it, at
     // the end of the input, or with more bytes on its line.

@@ -206,17 +206,17 @@ void read_end(ScriptInput& in, const Header& header) {
 
 // The row's own refusals, told where the row stands.
 void row_too_short(const RowPlace& place, std::uint64_t columns, std::uint64_t sites) {
-    refuse(place.where + ": the row of " + place.who + " has " + std::to_string(columns) +
+    refuse(place.where + ": the row of " + place.taxon + " has " + std::to_string(columns) +
            " symbols, where the xread line says " + std::to_string(sites));
 }
 
 void row_cut_short(const ScriptInput& in, const RowPlace& place, std::uint64_t columns, std::uint64_t sites) {
-    in.cut_short("in " + place.where + ", the row of " + place.who + " after " + std::to_string(columns) +
+    in.cut_short("in " + place.where + ", the row of " + place.taxon + " after " + std::to_string(columns) +
                  " of its " + std::to_string(sites) + " columns and before the closing line " +
                  std::string(script_closing_line));
 }
 
 void row_too_long(const RowPlace& place, std::uint64_t sites) {
-    refuse(place.where + ": the row of " + place.who + " is longer than the " + std::to_string(sites) +
+    refuse(place.where + ": the row of " + place.taxon + " is longer than the " + std::to_string(sites) +
            " columns of the xread line");
 }

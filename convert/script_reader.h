@@ -33,7 +33,7 @@ std::string read_label(ScriptInput& in, const Header& header, int taxon);
 // Where a row stands, for its messages: "line 5" and "taxon 1, "Tax1",".
 struct RowPlace {
     std::string where;
-    std::string who;
+    std::string taxon;
 };
 
 // A row shorter than the xread line, cut short, or longer: refused.
