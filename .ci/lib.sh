@@ -127,9 +127,9 @@ clone() { git clone --quiet "$CI_SOURCE" "$1"; }
 # build/) run in a clone of the source in $CI_ROOT/builds/NAME/tree, which
 # shared_tree is set to. The first step to ask makes it, its output in that
 # step's log; a step that asks while it is made waits for it, and one that
-# asks after it fails fails too. The steps that share a build only read it
-# or build more in it while they hold it, but for the one that runs its
-# tests.
+# asks after it fails fails too. The steps that share a build read it and
+# write their own files elsewhere, but for the one that runs its tests
+# there and an install's list of the files it installed.
 shared_build() {
     local name=$1 command=$2
     local dir=$CI_ROOT/builds/$name
