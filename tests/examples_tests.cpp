@@ -206,7 +206,7 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
             command.insert(command.end(), c.options.begin(), c.options.end());
             command.insert(command.end(), {"-f", check, scratch.write("patterns.phy.sitelh", c.sitelh)});
             const RunResult run = run_command(command);
-            EXPECT_EQ(run.out, c.out) << named(awk) << ": " << c.what;
+            EXPECT_EQ(run.out, c.out) << named(awk) << ": " << c.what << run;
             EXPECT_EQ(run.err, c.err) << named(awk) << ": " << c.what;
             EXPECT_EQ(run.exit_status, c.status) << named(awk) << ": " << c.what;
         }
@@ -309,7 +309,7 @@ TEST(GivenNames, WritesTheTreeWithTheNamesAsGiven) {
             std::vector<std::string> command = awk;
             command.insert(command.end(), {"-f", given_names, map, tree});
             const RunResult run = run_command(command);
-            EXPECT_EQ(run.out, c.out) << named(awk) << ": " << c.what;
+            EXPECT_EQ(run.out, c.out) << named(awk) << ": " << c.what << run;
             EXPECT_EQ(run.err, replaced(c.err, {{"MAP", map}, {"TREE", tree}}))
                 << named(awk) << ": " << c.what;
             EXPECT_EQ(run.exit_status, c.status) << named(awk) << ": " << c.what;
@@ -345,7 +345,7 @@ TEST(GivenNames, WritesTheTreeWithTheNamesAsGiven) {
         EXPECT_EQ(run.exit_status, 2) << named(awk);
         command[command.size() - 2] = "./run=1.tsv";
         run = run_command(command, in_scratch);
-        EXPECT_EQ(run.out, "('Homo sapiens',Pan-paniscus);\n") << named(awk) << ": " << run.err;
+        EXPECT_EQ(run.out, "('Homo sapiens',Pan-paniscus);\n") << named(awk) << run;
         command = awk;
         command.insert(command.end(), {"-f", given_names, "names.tsv"});
         const RunResult usage = run_command(command);

@@ -6,6 +6,9 @@
 #   outside COMMAND...  runs a program from outside the project in it
 #   wine_messages FILE  moves wine's own messages out of a program's
 #                       standard error
+#   tracked NAME COMMAND...  runs a program of a pipeline, keeping how it
+#                       ended and its standard error
+#   how_they_ended NAME...   says so of each, for a check that failed
 #   pass TEXT, fail TEXT, skip TEXT, finish
 passes=0
 failures=0
@@ -98,4 +101,50 @@ wine_failure() {
 # the .tmp that all its programs share.
 outside() {
     (cd "$scratch" && TMPDIR=.tmp TMP=.tmp TEMP=.tmp exec "$@")
+}
+
+# tracked NAME COMMAND...: runs COMMAND, a program of a pipeline or of a
+# process substitution, with its standard error in the scratch folder as
+# NAME.err and, once it has ended, its exit status in NAME.status; it
+# returns that status. A pipeline's status, and a process substitution's,
+# tell nothing of each program in it, so that a check of its output that
+# fails can say how each ended with how_they_ended.
+tracked() {
+    local name=$1 status=0
+    shift
+    rm -f "$scratch/$name.status"
+    "$@" 2>"$scratch/$name.err" || status=$?
+    echo "$status" >"$scratch/$name.status"
+    return "$status"
+}
+
+# how_they_ended NAME...: for each program run by tracked, a line of how
+# it ended (its exit status, or the signal that ended it: bash gives 128
+# and the signal's number), then its standard error, indented. A process
+# substitution may still be writing its status when the command that read
+# it is done: the shell waits for its children, and then for each status
+# a few seconds at the most.
+how_they_ended() {
+    local name status tries signal
+    wait 2>/dev/null
+    for name in "$@"; do
+        tries=0
+        while [ ! -s "$scratch/$name.status" ] && [ "$tries" -lt 100 ]; do
+            sleep 0.1
+            tries=$((tries + 1))
+        done
+        if ! read -r status <"$scratch/$name.status" 2>/dev/null; then
+            echo "  $name: it left no status: it had not ended"
+        elif [ "$status" -gt 128 ] && signal=$(kill -l "$((status - 128))" 2>/dev/null); then
+            echo "  $name: ended by the signal SIG$signal (status $status)"
+        else
+            echo "  $name: exit status $status"
+        fi
+        if [ -s "$scratch/$name.err" ]; then
+            echo "  its standard error:"
+            sed 's/^/    /' "$scratch/$name.err"
+        else
+            echo "  its standard error: empty"
+        fi
+    done
 }

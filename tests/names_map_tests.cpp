@@ -227,7 +227,7 @@ TEST(NamesMap, ReadsBackToEveryNameGiven) {
         if (mend) command.emplace_back("--mend-names");
         const RunResult run = run_command(command, input_of(reference_script(2)));
         EXPECT_EQ(run.exit_status, 1) << mend;
-        EXPECT_EQ(run.out, "") << mend;
+        EXPECT_EQ(run.out, "") << mend << run;
         EXPECT_EQ(run.err,
                   message + names +
                       " line 1: \"Homo sapiens\\u0009human\" holds a tab, as a line of a spreadsheet "
@@ -620,9 +620,9 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
         EXPECT_EQ(run.exit_status, c.status) << c.what << ": " << run.err;
         EXPECT_EQ(run.err, replaced(c.err, {{"FOLDER", folder}})) << c.what;
         if (options.stdout_path.empty()) {
-            EXPECT_EQ(run.out, c.out) << c.what;
+            EXPECT_EQ(run.out, c.out) << c.what << run;
         } else if (options.stdout_path != "/dev/full") {
-            EXPECT_EQ(read_file(options.stdout_path), c.out) << c.what;
+            EXPECT_EQ(read_file(options.stdout_path), c.out) << c.what << run;
         }
         for (const auto& [name, text] : c.after) {
             EXPECT_EQ(read_file(folder + "/" + name), text) << c.what << ": " << name;
@@ -748,7 +748,7 @@ TEST(NamesMap, NoTraceAfterASignalThatEndsTheRun) {
         options.signal_ignored = c.ignored;
         const RunResult run =
             run_command({converter, "fasta", "--names", names, "--names-map", map}, options);
-        EXPECT_EQ(run.out.substr(0, 1), ">") << c.name;
+        EXPECT_EQ(run.out.substr(0, 1), ">") << c.name << run;
         if (c.ignored) {
             EXPECT_EQ(run.signal, 0) << c.name;
             EXPECT_EQ(run.exit_status, 1) << c.name;

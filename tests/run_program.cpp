@@ -9,9 +9,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <poll.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -327,4 +329,15 @@ RunOptions failing_malloc(const std::string& failing) {
     options.environment = {"LD_PRELOAD=./" + library.filename().string(),
                            "SITEPATTERNS_FAIL_MALLOC=" + failing};
     return options;
+}
+
+std::string how_it_ended(const RunResult& run) {
+    const std::string ended =
+        run.signal != 0 ? "ended by signal " + std::to_string(run.signal) + " (" + strsignal(run.signal) + ")"
+                        : "exit status " + std::to_string(run.exit_status);
+    return ended + (run.err.empty() ? ", nothing on standard error" : ", standard error:\n" + run.err);
+}
+
+std::ostream& operator<<(std::ostream& out, const RunResult& run) {
+    return out << "\n(the run: " << how_it_ended(run) << ")";
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -50,6 +51,12 @@ struct RunResult {
     std::string out;       // standard output, when captured
     std::string err;       // standard error
 };
+
+// How a run ended, "exit status 1" or "ended by signal 11 (Segmentation
+// fault)", and its standard error: what a check of its output that fails
+// says beside it, as `EXPECT_EQ(run.out, want) << what << run`.
+std::string how_it_ended(const RunResult& run);
+std::ostream& operator<<(std::ostream& out, const RunResult& run);
 
 // Both throw std::runtime_error, with the system's reason, when the child
 // cannot be started or its pipes cannot be made.

@@ -27,22 +27,28 @@ TEST(Run, WritesTheExactScriptForSmallCounts) {
         const RunResult run = run_program({std::to_string(taxa)});
         EXPECT_EQ(run.exit_status, 0) << taxa;
         EXPECT_EQ(run.err, "") << taxa;
-        EXPECT_TRUE(run.out == reference_script(taxa)) << taxa << " taxa: output differs";
+        EXPECT_TRUE(run.out == reference_script(taxa)) << taxa << " taxa: output differs" << run;
     }
 }
 
 // The scripts written out in full: the worked example of 2 taxa, and the
 // two shapes of a script with no taxon.
 TEST(Run, WorkedExamples) {
-    EXPECT_EQ(run_program({"2"}).out,
-              "nstates dna;\n"
-              "mxram 1300; \n"
-              "xread 4 2\n"
-              "Tax0 aaaa\n"
-              "Tax1 acgt\n"
-              ";proc/;\n");
-    EXPECT_EQ(run_program({"0"}).out, "nstates dna;\nmxram 1300; \nxread 0 0\n;proc/;\n");
-    EXPECT_EQ(run_program({"-2"}).out, "nstates dna;\nmxram 1300; \nxread 0 -2\n;proc/;\n");
+    const std::pair<const char*, const char*> scripts[] = {
+        {"2",
+         "nstates dna;\n"
+         "mxram 1300; \n"
+         "xread 4 2\n"
+         "Tax0 aaaa\n"
+         "Tax1 acgt\n"
+         ";proc/;\n"},
+        {"0", "nstates dna;\nmxram 1300; \nxread 0 0\n;proc/;\n"},
+        {"-2", "nstates dna;\nmxram 1300; \nxread 0 -2\n;proc/;\n"},
+    };
+    for (const auto& [argument, script] : scripts) {
+        const RunResult run = run_program({argument});
+        EXPECT_EQ(run.out, script) << argument << run;
+    }
 }
 
 // The sizes come from the formula in script_sizes.h; a few of them, worked
@@ -61,7 +67,7 @@ TEST(Run, ScriptSizes) {
     for (const std::int64_t taxa : counts) {
         const RunResult run = run_program({std::to_string(taxa)});
         EXPECT_EQ(run.exit_status, 0) << taxa;
-        EXPECT_EQ(run.out.size(), script_bytes(taxa)) << taxa << " taxa";
+        EXPECT_EQ(run.out.size(), script_bytes(taxa)) << taxa << " taxa" << run;
     }
 }
 
@@ -124,7 +130,7 @@ TEST(Run, ArgumentsAreReadAsTheirCount) {
         const RunResult run = run_program(c.args);
         EXPECT_EQ(run.exit_status, 0) << c.args[0];
         EXPECT_EQ(run.err, "") << c.args[0];
-        EXPECT_EQ(run.out, reference_script(c.taxa)) << c.args[0];
+        EXPECT_EQ(run.out, reference_script(c.taxa)) << c.args[0] << run;
     }
 }
 
@@ -171,7 +177,7 @@ TEST(Run, RefusesMoreThanSixteenTaxa) {
     for (const Case& c : cases) {
         const RunResult run = run_program({c.arg});
         EXPECT_EQ(run.exit_status, 2) << c.arg;
-        EXPECT_EQ(run.out, "") << c.arg;
+        EXPECT_EQ(run.out, "") << c.arg << run;
         EXPECT_EQ(run.err, std::string("sitepatterns: ") + c.message + "\n");
     }
 }
@@ -180,7 +186,7 @@ TEST(Run, HelpAndVersion) {
     const RunResult help = run_program({"--help"});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: sitepatterns TAXA\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: sitepatterns TAXA\n", 0), 0u) << help.out << help;
     for (const char* part :
          {"at most 16", "Exit status: 0", "1 not enough memory", "2 a usage error", "man sitepatterns"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
@@ -188,7 +194,7 @@ TEST(Run, HelpAndVersion) {
     const RunResult version = run_program({"--version"});
     EXPECT_EQ(version.exit_status, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, "sitepatterns " SITEPATTERNS_VERSION "\n");
+    EXPECT_EQ(version.out, "sitepatterns " SITEPATTERNS_VERSION "\n") << version;
 }
 
 // Every way that writing the script can fail: a full device, standard
@@ -281,7 +287,7 @@ TEST(Run, ReportsRunningOutOfMemoryUnderALimit) {
         options.address_space = rlim_t{512} << 20;
         const RunResult run = run_program({c.taxa}, options);
         EXPECT_EQ(run.exit_status, 1) << c.matrix;
-        EXPECT_EQ(run.out, "") << c.matrix;
+        EXPECT_EQ(run.out, "") << c.matrix << run;
         EXPECT_EQ(run.err, std::string("sitepatterns: out of memory: the matrix of ") + c.matrix + "\n");
     }
 }
@@ -304,7 +310,7 @@ TEST(Run, ReportsAFailedMallocBeforeAnyOutput) {
     for (const Case& c : cases) {
         const RunResult run = run_program({c.taxa}, failing_malloc(std::to_string(c.failing_request)));
         EXPECT_EQ(run.exit_status, 1) << c.matrix;
-        EXPECT_EQ(run.out, "") << c.matrix;
+        EXPECT_EQ(run.out, "") << c.matrix << run;
         EXPECT_EQ(run.err, std::string("sitepatterns: out of memory: the matrix of ") + c.matrix + "\n");
     }
 }
