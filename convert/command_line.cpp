@@ -6,6 +6,7 @@
 #include "convert.h"
 #include "exit_status.h"
 #include "files.h"
+#include "format_table.h"
 #include "map_path.h"
 #include "names_map.h"
 #include "options.h"
@@ -13,14 +14,12 @@
 #include "report.h"
 #include "text.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -37,23 +36,6 @@ namespace {
 
 constexpr const char* usage_line =
     "usage: sitepatterns-convert " CONVERT_USAGE_OPTIONS " " CONVERT_USAGE_REST;
-
-// The formats, each with its name and what it holds, as --help says it:
-// the one list that the help, the parser and its refusal read.
-struct FormatName {
-    const char* name;
-    Format format;
-    const char* holds;  // its lines after the first indented as the help's
-};
-constexpr FormatName formats[] = {
-    {"phylip-relaxed", Format::phylip_relaxed,
-     "the numbers of taxa and columns, then a line per taxon:\n"
-     "                  its name, a space and its row"},
-    {"phylip-strict", Format::phylip_strict, "the same, each name cut or padded to 10 bytes"},
-    {"fasta", Format::fasta, "for each taxon a line of > and its name, then its row"},
-    {"nexus", Format::nexus, "a DATA block: DIMENSIONS, FORMAT DATATYPE=DNA and MATRIX"},
-    {"script", Format::script, "the matrix script again, to rename the taxa"},
-};
 
 constexpr const char* help_start =
     "Usage: sitepatterns-convert " CONVERT_USAGE_OPTIONS
@@ -91,30 +73,15 @@ constexpr const char* help_rest =
     "Full documentation: man sitepatterns-convert\n";
 #endif
 
-std::string help_text() {
-    std::string text = help_start;
-    for (const FormatName& format : formats) {
-        const std::string name = format.name;
-        text += "  " + name + std::string(16 - name.size(), ' ') + format.holds + "\n";
-    }
-    return text + help_rest;
-}
-
-// "phylip-relaxed, phylip-strict, fasta, nexus or script".
-std::string format_names() {
-    std::string names;
-    for (std::size_t i = 0; i < std::size(formats); ++i) {
-        names += (i == 0 ? "" : i + 1 == std::size(formats) ? " or " : ", ") + std::string(formats[i].name);
-    }
-    return names;
-}
+std::string help_text() { return help_start + format_help(format_table()) + help_rest; }
 
 // A mistake of the command line's own syntax, told with the usage line.
 [[noreturn]] void usage(const std::string& problem) { refuse_syntax(problem, usage_line); }
 
-// Standard output flushed and closed after --help or --version, whose
-// lines end as the program's output lines do.
+// The help or the version on standard output, whose lines end as the
+// program's output lines do, and the output closed as a run's is.
 int finish_text(std::string_view text) {
+    start_output();
     std::string lines;
     for (const char c : text) {
         if (c == '\n') {
@@ -123,22 +90,17 @@ int finish_text(std::string_view text) {
             lines += c;
         }
     }
-    if (std::fwrite(lines.data(), 1, lines.size(), stdout) != lines.size() || std::fflush(stdout) != 0 ||
-        std::fclose(stdout) != 0) {
-        write_failed(errno);
-    }
+    write_out(lines);
+    finish_output();
     return 0;
 }
 
 Format format_named(const std::string& name) {
-    for (const FormatName& format : formats) {
-        if (name == format.name) {
-            return format.format;
-        }
+    if (const auto format = format_called(format_table(), name)) {
+        return *format;
     }
-    usage("there is no format " + shown_name(name) +
-          (name == "phylip" ? " (phylip-relaxed or phylip-strict?)" : "") + ": the format is one of " +
-          format_names());
+    usage("there is no format " + shown_name(name) + format_hint(format_table(), name) +
+          ": the format is one of " + format_list(format_table()));
 }
 
 // Whether two paths, in UTF-8, name one file, by any path to it.
@@ -233,8 +195,22 @@ private:
                               options_.map_path)) {
             return;
         } else {
-            usage("there is no option " + shown_name(arg));
+            usage("there is no option " + shown_name(arg) + option_hint(arg));
         }
+    }
+    // For an option that is the start of one or more of the converter's,
+    // the shortest of them, as --name is of --names: " (did you mean
+    // --names?)"; else "".
+    static std::string option_hint(const std::string& arg) {
+        const std::string given = arg.substr(0, arg.find('='));
+        std::string meant;
+        for (const std::string_view option : {"--all-patterns", "--edited", "--mend-names", "--names",
+                                              "--names-map", "--help", "--version"}) {
+            if (option.starts_with(given) && (meant.empty() || option.size() < meant.size())) {
+                meant = option;
+            }
+        }
+        return meant.empty() ? "" : " (did you mean " + meant + "?)";
     }
     // An option that takes a file, as --names FILE or --names=FILE.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
@@ -277,7 +253,7 @@ private:
 // GCOVR_EXCL_START
 [[noreturn]] void out_of_memory() {
     remove_new_names_map();
-    (void)std::fputs("sitepatterns-convert: out of memory\n", stderr);
+    tell_out_of_memory();
     std::_Exit(exit_runtime_failure);
 }
 // GCOVR_EXCL_STOP

@@ -135,10 +135,12 @@ void check_header(Format format, bool all_patterns, const Header& header, const 
     const std::int64_t taxa = header.taxa < 1 ? 0 : header.taxa;
     const auto count = static_cast<std::int64_t>(names.size());
     if (count > taxa) {
-        refuse(
-            names_file + " has " + std::to_string(count) + " names, more than the " + std::to_string(taxa) +
-            " taxa of the script" +
-            (count == taxa + 1 ? "; is its first line, " + shown_name(names.given(0)) + ", a header?" : ""));
+        refuse(names_file + " has " + std::to_string(count) + " names, more than the " +
+               std::to_string(taxa) + " taxa of the script" +
+               (count == taxa + 1
+                    ? "; is its first line, " + shown_name(names.given(0)) + ", a header, or its last, " +
+                          shown_name(names.given(names.size() - 1)) + ", one too many?"
+                    : ""));
     }
     if (format == Format::script && all_patterns && 4 * header.sites > largest_dimension) {
         refuse("4 x " + std::to_string(header.sites) +
@@ -283,11 +285,12 @@ void convert(const Options& options) {
     // sitepatterns writes 16 taxa at the most: a names file of more lines is
     // refused at its 17th, but for a script --edited.
     NameList names(options.format == Format::phylip_strict);
+    const NamesPath names_path{options.names_path, shown_path(options.names_path)};
+    const std::string& names_file = names_path.shown;
     if (!options.names_path.empty()) {
-        read_names(names, options.names_path, options.mend_names,
+        read_names(names, names_path, options.mend_names,
                    options.edited ? SIZE_MAX : static_cast<std::size_t>(max_taxon_count));
     }
-    const std::string names_file = shown_path(options.names_path);
     check_script_labels(options.format, names_file, names);
     std::string input_name;
     std::FILE* const file = open_script(from_standard_input, options.script_path, input_name);

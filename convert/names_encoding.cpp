@@ -36,8 +36,8 @@ std::string line_and_byte(std::string_view text, std::size_t at) {
 const char* const save_as_utf8 =
     "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\", an editor's encoding \"UTF-8\") and give it again";
 
-std::string from_utf16(std::string_view bytes, bool big_endian, const std::string& path) {
-    const std::string file = "the names file " + shown_path(path) + ", UTF-16 by its byte-order mark,";
+std::string from_utf16(std::string_view bytes, bool big_endian, const std::string& shown) {
+    const std::string file = "the names file " + shown + ", UTF-16 by its byte-order mark,";
     if (bytes.size() % 2 != 0) {
         refuse({file + " ends in half a character", save_as_utf8});
     }
@@ -68,21 +68,20 @@ std::string from_utf16(std::string_view bytes, bool big_endian, const std::strin
 
 }  // namespace
 
-// The file's bytes, then the path it was named by, which only its messages
-// use.
+// The file's bytes, then its name as the messages show it.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-std::string names_text(std::string bytes, const std::string& path) {
+std::string names_text(std::string bytes, const std::string& shown) {
     const std::string_view view = bytes;
     // UTF-32's marks begin as UTF-16's little-endian one does, and a text
     // of UTF-16 holds no U+0000 to take its second half for.
     if (view.rfind(std::string_view("\xff\xfe\0\0", 4), 0) == 0 ||
         view.rfind(std::string_view("\0\0\xfe\xff", 4), 0) == 0) {
-        refuse({"the names file " + shown_path(path) + " is UTF-32, by its byte-order mark", save_as_utf8});
+        refuse({"the names file " + shown + " is UTF-32, by its byte-order mark", save_as_utf8});
     }
     if (view.rfind("\xff\xfe", 0) == 0 || view.rfind("\xfe\xff", 0) == 0) {
-        return from_utf16(view.substr(2), view[0] == '\xfe', path);
+        return from_utf16(view.substr(2), view[0] == '\xfe', shown);
     }
-    const std::string file = "the names file " + shown_path(path);
+    const std::string file = "the names file " + shown;
     if (view.rfind("\xef\xbb\xbf", 0) == 0) {
         if (view.rfind("\xef\xbb\xbf\xff\xfe", 0) == 0 || view.rfind("\xef\xbb\xbf\xfe\xff", 0) == 0) {
             refuse({file + " begins with the byte-order mark of UTF-8 and then that of UTF-16",

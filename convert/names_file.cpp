@@ -31,10 +31,9 @@ constexpr std::size_t reported_lines = 20;
 // the most, and --edited takes no more names than 16 MiB of them.
 constexpr std::size_t largest_names_file = 16u << 20;
 
-[[noreturn]] void refuse_more_names(const std::string& path, std::size_t max_names) {
-    refuse(shown_path(path) + " has more than " + std::to_string(max_names) +
-           " names, and sitepatterns writes " + std::to_string(max_taxon_count) +
-           " taxa at the most (--edited takes a script of any size)");
+[[noreturn]] void refuse_more_names(const std::string& file, std::size_t max_names) {
+    refuse(file + " has more than " + std::to_string(max_names) + " names, and sitepatterns writes " +
+           std::to_string(max_taxon_count) + " taxa at the most (--edited takes a script of any size)");
 }
 
 // Counts the lines of a names file as it is read, in UTF-8 or in UTF-16 by
@@ -80,10 +79,10 @@ private:
     bool big_endian_ = false;
 };
 
-std::string read_whole(const std::string& path, std::size_t max_names) {
-    std::FILE* const file = open_for_reading(path);
+std::string read_whole(const NamesPath& names_file, std::size_t max_names) {
+    std::FILE* const file = open_for_reading(names_file.path);
     if (file == nullptr) {
-        fail("cannot read the names file " + shown_path(path), errno);
+        fail("cannot read the names file " + names_file.shown, errno);
     }
     // For a file of any count of lines, as large as the file, where its
     // size can be told (not a pipe's), so that the text does not grow to
@@ -102,16 +101,16 @@ std::string read_whole(const std::string& path, std::size_t max_names) {
         text.append(buffer, got);
         if (lines.past_max_names(text)) {
             (void)std::fclose(file);
-            refuse_more_names(path, max_names);
+            refuse_more_names(names_file.shown, max_names);
         }
     }
     const int error = std::ferror(file) != 0 ? errno : 0;
     (void)std::fclose(file);
     if (error != 0) {
-        fail("cannot read the names file " + shown_path(path), error);
+        fail("cannot read the names file " + names_file.shown, error);
     }
     if (text.size() > largest_names_file) {
-        refuse("the names file " + shown_path(path) + " is larger than 16 MiB: it is not a names file");
+        refuse("the names file " + names_file.shown + " is larger than 16 MiB: it is not a names file");
     }
     return text;
 }
@@ -180,11 +179,11 @@ public:
         ++lines_;
     }
     // What to tell, or "".
-    std::string sheet_note(const std::string& path) const {
+    std::string sheet_note(const std::string& file) const {
         for (std::size_t s = 0; s < separators.size(); ++s) {
             if (lines_ > 0 && fields_[s] >= 2) {
-                return shown_path(path) + " may be a sheet of columns: each of its lines splits at " +
-                       names[s] + " into " + std::to_string(fields_[s]) +
+                return file + " may be a sheet of columns: each of its lines splits at " + names[s] +
+                       " into " + std::to_string(fields_[s]) +
                        " fields, as the rows of a spreadsheet saved as CSV do; " + hint_texts[columns];
             }
         }
@@ -241,11 +240,11 @@ std::string line_problem(std::string_view given, bool mend, bool marked, std::op
 // The text without its CR line ends alone, which are refused, and without
 // one empty line after its last line end, which is the file's end, as
 // editors and spreadsheets leave one.
-std::string_view lines_of(std::string_view text, const std::string& path) {
+std::string_view lines_of(std::string_view text, const std::string& file) {
     for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
         if (cr + 1 == text.size() || text[cr + 1] != '\n') {
             const auto line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + cr, '\n')) + 1;
-            refuse("the names file " + shown_path(path) +
+            refuse("the names file " + file +
                    " has CR line ends alone, as on classic Mac OS, the first on line " +
                    std::to_string(line) + ": save it with LF or CR LF line ends");
         }
@@ -274,11 +273,11 @@ std::string clash_problem(const NameList& names, std::string_view given, std::st
 
 // The lines told, how many more there were, what to do about each kind,
 // and what a file that looks like a sheet of columns is told with.
-[[noreturn]] void refuse_lines(const std::string& path, std::vector<std::string> message,
+[[noreturn]] void refuse_lines(const std::string& file, std::vector<std::string> message,
                                std::size_t problems, const Hints& hints, const std::string& sheet) {
     if (problems > reported_lines) {
         const std::size_t more = problems - reported_lines;
-        message.push_back(shown_path(path) + ": " + std::to_string(more) +
+        message.push_back(file + ": " + std::to_string(more) +
                           (more == 1 ? " more line cannot be a name" : " more lines cannot be names"));
     }
     for (std::size_t kind = 0; kind < hint_kinds; ++kind) {
@@ -336,9 +335,9 @@ std::uint32_t NameList::keep(std::string label) {
     return origin;
 }
 
-void read_names(NameList& names, const std::string& path, bool mend, std::size_t max_names) {
-    names.text_ = names_text(read_whole(path, max_names), path);
-    const std::string_view text = lines_of(names.text_, path);
+void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names) {
+    names.text_ = names_text(read_whole(file, max_names), file.shown);
+    const std::string_view text = lines_of(names.text_, file.shown);
     const auto line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     names.lines_.reserve(line_ends + 1);
     std::vector<std::string> message;
@@ -373,12 +372,12 @@ void read_names(NameList& names, const std::string& path, bool mend, std::size_t
             }
         }
         if (!problem.empty() && ++problems <= reported_lines) {
-            message.push_back(shown_path(path) + " line " + std::to_string(line + 1) + ": " + problem);
+            message.push_back(file.shown + " line " + std::to_string(line + 1) + ": " + problem);
         }
         begin = next;
     }
-    names.sheet_ = sheet.sheet_note(path);
+    names.sheet_ = sheet.sheet_note(file.shown);
     if (!message.empty()) {
-        refuse_lines(path, std::move(message), problems, hints, names.sheet_);
+        refuse_lines(file.shown, std::move(message), problems, hints, names.sheet_);
     }
 }

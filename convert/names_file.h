@@ -11,6 +11,13 @@
 #include <string_view>
 #include <vector>
 
+// A names file as the run names it: its path, and the path as the
+// messages show it, made once, where the run first names the file.
+struct NamesPath {
+    std::string path;
+    std::string shown;
+};
+
 // The names of a names file: the file's text, and besides it a few offsets
 // a line, a mended name's text and the set of the names; and the labels
 // that taxa keep, which are checked against the names and join them. It
@@ -41,7 +48,7 @@ public:
     const std::string& sheet() const { return sheet_; }
 
 private:
-    friend void read_names(NameList& names, const std::string& path, bool mend, std::size_t max_names);
+    friend void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names);
     // A line of the text, from `begin`, and its mended name where mending
     // made another one.
     void add_line(std::size_t begin, std::size_t size, const std::optional<std::string>& mended);
@@ -68,4 +75,4 @@ private:
 // file with the system's reason. With mend, a line that is not a name is
 // mended into one. Two names that the set tells apart from no other are
 // refused too.
-void read_names(NameList& names, const std::string& path, bool mend, std::size_t max_names);
+void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names);

@@ -25,8 +25,20 @@ void fail(const std::string& what, int error) {
     throw Failure{exit_runtime_failure, {what + ": " + std::strerror(failure_reason(error))}};
 }
 
+namespace {
+
+// Before every line that the converter says.
+constexpr const char* program_prefix = "sitepatterns-convert: ";
+
+}  // namespace
+
 void notice(const std::string& message) {
-    (void)std::fprintf(stderr, "sitepatterns-convert: %s\n", message.c_str());
+    (void)std::fprintf(stderr, "%s%s\n", program_prefix, message.c_str());
+}
+
+void tell_out_of_memory() {
+    (void)std::fputs(program_prefix, stderr);
+    (void)std::fputs("out of memory\n", stderr);
 }
 
 int tell(const Failure& failure) {

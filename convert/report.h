@@ -31,5 +31,9 @@ struct Failure {
 // A line on standard error that does not end the run.
 void notice(const std::string& message);
 
+// Says that memory ran out, asking for none: standard error is
+// unbuffered.
+void tell_out_of_memory();
+
 // Tells a Failure's lines on standard error; its status.
 int tell(const Failure& failure);

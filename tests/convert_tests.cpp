@@ -53,7 +53,7 @@ void run_cases(const std::vector<Case>& cases) {
         const std::vector<std::pair<std::string, std::string>> words = {{"NAMES", names},
                                                                         {"FOLDER", scratch.path()}};
         const RunResult run = run_case(c.args, words, input_of(c.script));
-        EXPECT_EQ(run.out, c.out) << c.what;
+        EXPECT_EQ(run.out, c.out) << c.what << run;
         EXPECT_EQ(run.err, replaced(c.err, words)) << c.what;
         EXPECT_EQ(run.exit_status, c.status) << c.what;
     }
@@ -332,7 +332,7 @@ TEST(Convert, EveryFormatWithEveryOption) {
                 const RunResult run = run_command(command, input_of(three));
                 const std::string what = std::string(format) + " " + option + ", " + naming.what;
                 EXPECT_EQ(run.exit_status, 0) << what << ": " << run.err;
-                EXPECT_EQ(run.out, written_output(format, all, naming.file.has_value(), rows)) << what;
+                EXPECT_EQ(run.out, written_output(format, all, naming.file.has_value(), rows)) << what << run;
             }
         }
     }
@@ -388,7 +388,8 @@ TEST(Convert, ACrLfAcrossTheReadersPieces) {
             RunOptions options = input_of(script);
             const RunResult run = run_command({converter, "fasta", "--edited"}, options);
             EXPECT_EQ(run.err, "") << edge << ", " << before;
-            EXPECT_TRUE(run.out == ">Tax0\n" + std::string(sites, 'a') + "\n") << edge << ", " << before;
+            EXPECT_TRUE(run.out == ">Tax0\n" + std::string(sites, 'a') + "\n")
+                << edge << ", " << before << run;
             // The same row where the xread line says more columns: the line
             // end is found inside the row, on either side of the edge.
             std::string longer = script;
@@ -1063,13 +1064,13 @@ TEST(Convert, RefusesANamesFileWithEveryLineThatCannotBeAName) {
          "",
          message + "NAMES has 4 names, more than the 2 taxa of the script\n",
          1},
-        {"a header line",
+        {"one name too many: a header line, or a line too many at the end",
          two,
          {"fasta", "--names", "NAMES"},
          "species\nhuman\nchimp\n",
          "",
          message + "NAMES has 3 names, more than the 2 taxa of the script; is its first line, \"species\", a "
-                   "header?\n",
+                   "header, or its last, \"chimp\", one too many?\n",
          1},
         {"the label that a taxon keeps",
          three,
@@ -1373,21 +1374,15 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
          {"phylips"},
          {},
          "",
-         message +
-             "there is no format \"phylips\": the format is one of phylip-relaxed, phylip-strict, fasta, "
-             "nexus or script" +
-             usage,
+         message + "there is no format \"phylips\": the format is one of " + listed_formats() + usage,
          2},
         {"phylip alone",
          two,
          {"phylip"},
          {},
          "",
-         message +
-             "there is no format \"phylip\" (phylip-relaxed or phylip-strict?): the format is one of "
-             "phylip-relaxed, phylip-strict, fasta, "
-             "nexus or script" +
-             usage,
+         message + "there is no format \"phylip\" (" + listed_formats("phylip-") +
+             "?): the format is one of " + listed_formats() + usage,
          2},
         {"two scripts",
          two,
@@ -1401,7 +1396,21 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
          {"fasta", "--name", "x"},
          {},
          "",
-         message + "there is no option \"--name\"" + usage,
+         message + "there is no option \"--name\" (did you mean --names?)" + usage,
+         2},
+        {"an unknown option that begins one",
+         two,
+         {"fasta", "--all=x"},
+         {},
+         "",
+         message + "there is no option \"--all=x\" (did you mean --all-patterns?)" + usage,
+         2},
+        {"an unknown option that begins none",
+         two,
+         {"fasta", "--nmaes"},
+         {},
+         "",
+         message + "there is no option \"--nmaes\"" + usage,
          2},
         {"--names without its file",
          two,
@@ -1479,10 +1488,13 @@ TEST(Convert, RefusesACommandLineItCannotRead) {
     });
     const RunResult help = run_command({converter, "fasta", "--help"});
     EXPECT_EQ(help.exit_status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: sitepatterns-convert FORMAT", 0), 0u) << help.out;
-    for (const char* part :
-         {"phylip-relaxed", "phylip-strict", "fasta", "nexus", "script", "--names FILE", "--mend-names",
-          "--names-map FILE", "--all-patterns", "--edited", "_ - .", "Exit status: 0"}) {
+    EXPECT_EQ(help.out.rfind("Usage: sitepatterns-convert FORMAT", 0), 0u) << help.out << help;
+    std::vector<std::string> parts = converter_formats();
+    for (const char* part : {"--names FILE", "--mend-names", "--names-map FILE", "--all-patterns", "--edited",
+                             "_ - .", "Exit status: 0"}) {
+        parts.emplace_back(part);
+    }
+    for (const std::string& part : parts) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     // Where the manual page is: man's, or the text beside the program in
@@ -1578,7 +1590,7 @@ TEST(Convert, ReportsRunningOutOfMemory) {
         RunOptions options = failing_malloc(failing);
         options.input = reference_script(2);
         const RunResult run = run_command({converter, "fasta"}, options);
-        EXPECT_EQ(run.out, "") << failing;
+        EXPECT_EQ(run.out, "") << failing << run;
         EXPECT_EQ(run.err, message + "out of memory\n") << failing;
         EXPECT_EQ(run.exit_status, 1) << failing;
         EXPECT_EQ(run.signal, 0) << failing;

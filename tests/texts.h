@@ -35,3 +35,16 @@ inline std::vector<std::string> converter_formats() {
     for (std::string format; std::getline(list, format);) formats.push_back(format);
     return formats;
 }
+
+// Those of the formats whose names begin with `start`, as "a, b or c".
+inline std::string listed_formats(const std::string& start = "") {
+    std::vector<std::string> names;
+    for (const std::string& format : converter_formats()) {
+        if (format.starts_with(start)) names.push_back(format);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return text;
+}
