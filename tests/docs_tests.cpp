@@ -308,6 +308,19 @@ RunOptions as_installed(const Scratch& scratch) {
     return options;
 }
 
+// What a command printed, with the version as the documents show it: the
+// release's, where a build between two releases puts +dev after it, so
+// that opening the changelog's "Unreleased" section changes no document.
+std::string as_released(std::string out) {
+    const std::string built = SITEPATTERNS_VERSION;
+    const std::string release = SITEPATTERNS_RELEASE_VERSION;
+    for (std::size_t at = 0; built != release && (at = out.find(built, at)) != std::string::npos;
+         at += release.size()) {
+        out.replace(at, built.size(), release);
+    }
+    return out;
+}
+
 class Transcripts : public testing::TestWithParam<Block> {};
 
 TEST_P(Transcripts, AreWhatTheCommandsPrint) {
@@ -349,7 +362,8 @@ TEST_P(Transcripts, AreWhatTheCommandsPrint) {
     }
     for (const Transcript& transcript : block.transcripts) {
         const RunResult run = run_command({"bash", "-c", "exec 2>&1\n" + transcript.command}, options);
-        EXPECT_EQ(run.out, transcript.shown) << block.document << ": " << transcript.command;
+        EXPECT_EQ(as_released(run.out), transcript.shown)
+            << block.document << ": " << transcript.command << run;
     }
 }
 
@@ -462,7 +476,7 @@ TEST_P(Readers, ReadTheFilesAsTheTableSays) {
                          "from Bio import AlignIO\nalignment = " + row.call +
                              "\nprint(len(alignment), alignment.get_alignment_length(), alignment[0].id)"},
                         options);
-        EXPECT_EQ(run.out, want) << row.call << "\n" << run.err;
+        EXPECT_EQ(run.out, want) << row.call << run;
     } else if (row.reader == "ape" || row.reader == "phangorn") {
         const RunResult run = run_command(
             {"Rscript", "-e",
@@ -471,13 +485,13 @@ TEST_P(Readers, ReadTheFilesAsTheTableSays) {
                  "as.character(as.matrix(x)) else do.call(rbind, x)\ncat(nrow(m), ncol(m), rownames(m)[1], "
                  "sep = \" \")"},
             options);
-        EXPECT_EQ(run.out + "\n", want) << row.call << "\n" << run.err;
+        EXPECT_EQ(run.out + "\n", want) << row.call << run;
     } else if (row.reader == "EMBOSS") {
         const RunResult run = run_command({"bash", "-c", row.call}, options);
-        EXPECT_EQ(fasta_summary(run.out), want) << row.call << "\n" << run.err;
+        EXPECT_EQ(fasta_summary(run.out), want) << row.call << run;
     } else {
         const RunResult run = run_command({"bash", "-c", row.call}, options);
-        ASSERT_EQ(run.exit_status, 0) << row.call << "\n" << run.out << run.err;
+        ASSERT_EQ(run.exit_status, 0) << row.call << "\n" << run.out << run;
         const std::string data =
             row.call.substr(row.call.find("-s ") + 3, row.call.find(" -te") - row.call.find("-s ") - 3);
         EXPECT_EQ(lines_of(read_file(scratch.path() + "/" + data + ".sitelh")).at(0), "1 256") << row.call;
@@ -496,7 +510,10 @@ TEST(Docs, ReadmeNamesACallForEveryReaderOfEveryFormat) {
     for (const ReaderCall& row : reader_calls()) {
         readers[row.format].push_back(row.reader);
     }
-    EXPECT_EQ(readers.size(), 4u) << "phylip-relaxed, phylip-strict, fasta and nexus";
+    // Every format but the script, which the readers' formats are for.
+    for (const std::string& format : converter_formats()) {
+        EXPECT_EQ(readers.count(format), format == "script" ? 0u : 1u) << format;
+    }
     for (const auto& [format, names] : readers) {
         EXPECT_GE(names.size(), 4u) << format;
     }
@@ -535,10 +552,23 @@ std::vector<std::string> labels(int taxa) {
 
 const std::vector<std::string> formats = converter_formats();
 
+// The format that a column of the manual page's table of sizes names: the
+// format's name, or the part of it after "phylip-"; "" for none.
+std::string format_of_column(const std::string& column) {
+    for (const std::string& format : formats) {
+        if (format == column || format == "phylip-" + column) {
+            return format;
+        }
+    }
+    return "";
+}
+
+// taxa     relaxed      strict       fasta       nexus      script
 //   13   218103901   218103963   218103902   218103978   218103941
 TEST(Docs, ConvertedSizesAreTheManualPageFormulas) {
     int rows = 0;
     bool in_sizes = false;
+    std::vector<std::string> columns;  // the format of each column, after the taxa
     for (const std::string& line : lines_of(read_file(SITEPATTERNS_CONVERT_MAN_PAGE))) {
         if (line.rfind(".SH", 0) == 0) {
             in_sizes = line == ".SH SIZES";
@@ -548,14 +578,27 @@ TEST(Docs, ConvertedSizesAreTheManualPageFormulas) {
         for (std::string cell; in >> cell;) {
             cells.push_back(cell);
         }
-        if (!in_sizes || cells.size() != 6 || cells[0].find_first_not_of("0123456789") != std::string::npos) {
+        if (in_sizes && !cells.empty() && cells[0] == "taxa") {
+            columns.assign(cells.begin() + 1, cells.end());
+            for (std::string& column : columns) {
+                column = format_of_column(column);
+                EXPECT_NE(column, "") << "a column of the table of sizes that names no format: " << line;
+            }
+            for (const std::string& format : formats) {
+                EXPECT_NE(std::find(columns.begin(), columns.end(), format), columns.end())
+                    << "the table of sizes has no column for " << format;
+            }
             continue;
         }
+        if (!in_sizes || cells.empty() || cells[0].find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        ASSERT_EQ(cells.size(), columns.size() + 1) << "a row of the table of sizes: " << line;
         const int taxa = std::stoi(cells[0]);
-        for (std::size_t i = 0; i < std::size(formats); ++i) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             EXPECT_EQ(cells[i + 1],
-                      std::to_string(converted_bytes(formats[i], columns_for(taxa), labels(taxa))))
-                << taxa << " taxa, " << formats[i];
+                      std::to_string(converted_bytes(columns[i], columns_for(taxa), labels(taxa))))
+                << taxa << " taxa, " << columns[i];
         }
         ++rows;
     }
@@ -637,23 +680,25 @@ TEST(Docs, ManualPageExampleIsTheScriptForTwoTaxa) {
     EXPECT_NE(section.find(std::to_string(script.size()) + " bytes"), std::string::npos) << section;
 }
 
-// The one version, from the build: in the manual pages' headers, in the
-// README's transcript of --version, at the top of the package's Debian
-// changelog; the release's in every package's file name that the
-// documents give, and as the newest section of the changelog with a
-// version, with its date. Between releases, while the changelog's newest
-// section is "Unreleased", the version is the release's with +dev.
+// The one version, project(VERSION) of the build: in the manual pages'
+// headers and at the top of the package's Debian changelog; the release's
+// in the README's transcript of --version, in every package's file name
+// that the documents give, and as the newest section of the changelog
+// with a version, with its date. Between releases, while the changelog's
+// newest section is "Unreleased", the build's is the release's with +dev.
 TEST(Docs, TheVersionIsTheSameEverywhere) {
     const std::string version = SITEPATTERNS_VERSION;
     const std::string release = SITEPATTERNS_RELEASE_VERSION;
-    ASSERT_EQ(run_program({"--version"}).out, "sitepatterns " + version + "\n");
-    ASSERT_EQ(run_command({SITEPATTERNS_CONVERT, "--version"}).out, "sitepatterns-convert " + version + "\n");
+    const RunResult program = run_program({"--version"});
+    ASSERT_EQ(program.out, "sitepatterns " + version + "\n") << program;
+    const RunResult converter = run_command({SITEPATTERNS_CONVERT, "--version"});
+    ASSERT_EQ(converter.out, "sitepatterns-convert " + version + "\n") << converter;
     for (const std::string page : {SITEPATTERNS_MAN_PAGE, SITEPATTERNS_CONVERT_MAN_PAGE}) {
         const std::string header = lines_of(read_file(page)).at(0);
         EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos)
             << page << ": " << header;
     }
-    EXPECT_NE(read_file(readme_path).find("    $ sitepatterns --version\n    sitepatterns " + version + "\n"),
+    EXPECT_NE(read_file(readme_path).find("    $ sitepatterns --version\n    sitepatterns " + release + "\n"),
               std::string::npos)
         << "the README's --version transcript";
     // sitepatterns_1.2.0-1_amd64.deb, sitepatterns-1.2.0-Linux.tar.gz,
