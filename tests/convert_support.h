@@ -1,11 +1,15 @@
-// What the tests of the converter share: the converter they run, and the
-// words and scripts that their cases are made of.
+// What the tests of the converter share: the converter they run, the
+// words and scripts that their cases are made of, and the tables of cases.
 #pragma once
 
 #include "run_program.h"
+#include "scratch.h"
 #include "texts.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,3 +53,64 @@ inline RunResult run_case(const std::vector<std::string>& args,
     for (const std::string& arg : args) command.push_back(replaced(arg, words));
     return run_command(command, options);
 }
+
+// The system's reason for a folder that the converter cannot read.
+inline const std::string folder_reason = on_windows ? "Permission denied" : "Is a directory";
+
+inline std::string without_line(const std::string& text, int line) {
+    return first_lines(text, line - 1) + text.substr(first_lines(text, line).size());
+}
+
+// A script of 2 taxa with other labels.
+inline std::string labelled(const std::string& first, const std::string& second) {
+    return "nstates dna;\nmxram 1300; \nxread 4 2\n" + first + " aaaa\n" + second + " acgt\n;proc/;\n";
+}
+
+// A case of a table of the converter's runs.
+struct ConvertCase {
+    const char* what;
+    std::string script;                // standard input
+    std::vector<std::string> args;     // with NAMES and FOLDER for the case's paths
+    std::optional<std::string> names;  // the names file
+    std::string out, err;              // err with NAMES and FOLDER too
+    int status;
+};
+
+// Runs each case of a table, in a scratch folder of its own, and checks
+// its output, its message and its status.
+inline void run_cases(const std::vector<ConvertCase>& cases) {
+    for (const ConvertCase& c : cases) {
+        const Scratch scratch;
+        const std::string names =
+            c.names ? scratch.write("names.txt", *c.names) : scratch.path() + "/no-names.txt";
+        const std::vector<std::pair<std::string, std::string>> words = {{"NAMES", names},
+                                                                        {"FOLDER", scratch.path()}};
+        const RunResult run = run_case(c.args, words, input_of(c.script));
+        EXPECT_EQ(run.out, c.out) << c.what << run;
+        EXPECT_EQ(run.err, replaced(c.err, words)) << c.what;
+        EXPECT_EQ(run.exit_status, c.status) << c.what;
+    }
+}
+
+inline const std::string characters =
+    message +
+    "a name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone, "
+    "the characters that every reader "
+    "of the output keeps as they are; --mend-names makes names of such lines\n";
+// What a refusal of each kind of line says to do, after the lines.
+inline const std::string blank_lines =
+    message +
+    "each line names the taxon of its place: remove the blank lines (a taxon after "
+    "the last line keeps its label)\n";
+inline const std::string another_name = message + "give one of the two lines another name\n";
+inline const std::string first_bytes =
+    message +
+    "strict PHYLIP keeps the first 10 bytes of a name: make those differ, or convert to another format\n";
+inline const std::string spell_them =
+    message +
+    "write those characters in A-Z in the names file: --mend-names spells only the "
+    "characters that its rules map (MENDING in man sitepatterns-convert)\n";
+inline const std::string no_letter = message + "give each such line a name that holds a letter or a digit\n";
+inline const std::string nexus_case =
+    ", which NEXUS readers do not tell apart (refused in every format, so that one "
+    "names file serves them all)\n";

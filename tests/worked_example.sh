@@ -23,6 +23,40 @@ fi
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
 make_scratch worked-example
+
+# scored WHAT ALIGNMENT TREE: IQ-TREE scores every column of the alignment
+# on the tree under JC, keeping its names; else a failure of WHAT, with
+# what IQ-TREE said, and status 1.
+scored() {
+    local what=$1 alignment=$2 tree=$3
+    if ! outside iqtree2 -s "$alignment" -te "$tree" -m JC -blfix -wsl -nt 1 -quiet -redo \
+            >"$scratch/iqtree.log" 2>&1; then
+        fail "$what: iqtree2 failed:"
+        cat "$scratch/iqtree.log"
+        return 1
+    elif grep -qi 'renam\|changed' "$alignment.log"; then
+        fail "$what: iqtree2 changed the names:"
+        grep -i 'renam\|changed' "$alignment.log"
+        return 1
+    fi
+}
+
+# converted WHAT OUTPUT PROGRAM_ARGS... -- CONVERT_ARGS...: the program's
+# script through the converter into OUTPUT; else a failure of WHAT, with
+# how each ended and what it said, and status 1.
+converted() {
+    local what=$1 output=$2 program_args=() convert_args=()
+    shift 2
+    while [ "$1" != -- ]; do program_args+=("$1"); shift; done
+    shift
+    convert_args=("$@")
+    if ! tracked program "$program" "${program_args[@]}" |
+            tracked converter "$convert" "${convert_args[@]}" >"$output"; then
+        fail "$what: the conversion failed:"
+        how_they_ended program converter
+        return 1
+    fi
+}
 # Names with each of the marks _ - . that a name may hold.
 names=(Homo_sapiens Pan-troglodytes Gorilla.gorilla Pongo_abelii Hylobates-lar Macaca.mulatta Papio_anubis)
 for taxa in 3 4 5 6 7; do
@@ -35,19 +69,12 @@ for taxa in 3 4 5 6 7; do
         tree="(${names[i]}:0.$((i + 1))5,$tree):0.05"
     done
     echo "(${names[0]}:0.1,${names[1]}:0.15,$tree);" >"$scratch/tree$taxa.nwk"
-    set -o pipefail
-    if ! "$program" "$taxa" | "$convert" phylip-relaxed --names "$scratch/names$taxa.txt" \
-            >"$scratch/patterns$taxa.phy"; then
-        fail "$taxa taxa: the conversion to PHYLIP failed"
+    if ! converted "$taxa taxa" "$scratch/patterns$taxa.phy" "$taxa" -- phylip-relaxed \
+            --names "$scratch/names$taxa.txt"; then
         continue
     fi
-    if ! outside iqtree2 -s "$scratch/patterns$taxa.phy" -te "$scratch/tree$taxa.nwk" -m JC -blfix -wsl -nt 1 -quiet \
-            -redo >"$scratch/iqtree.log" 2>&1; then
-        fail "$taxa taxa: iqtree2 failed:"
-        cat "$scratch/iqtree.log"
-    elif grep -qi 'renam\|changed' "$scratch/patterns$taxa.phy.log"; then
-        fail "$taxa taxa: iqtree2 changed the names:"
-        grep -i 'renam\|changed' "$scratch/patterns$taxa.phy.log"
+    if ! scored "$taxa taxa" "$scratch/patterns$taxa.phy" "$scratch/tree$taxa.nwk"; then
+        continue
     elif sum=$(outside awk -v taxa="$taxa" -f "$examples/site_likelihood_sum.awk" "$scratch/patterns$taxa.phy.sitelh" 2>&1)
     then
         pass "$taxa taxa: $sum"
@@ -87,20 +114,14 @@ for form in phylip-relaxed phylip-strict; do
     fi
     echo "(${names[0]}:0.1,${names[1]}:0.15,(${names[2]}:0.2,(${names[3]}:0.25,${names[4]}:0.3):0.05):0.05);" \
         >"$scratch/primates.nwk"
-    if ! "$program" 5 | "$convert" "$form" --names "$scratch/primates.txt" --mend-names \
-            --names-map "$scratch/primates.tsv" >"$scratch/primates.phy" 2>"$scratch/mended.log"; then
-        fail "$form, mended names: the conversion failed:"
-        cat "$scratch/mended.log"
+    if ! converted "$form, mended names" "$scratch/primates.phy" 5 -- "$form" --names "$scratch/primates.txt" \
+            --mend-names --names-map "$scratch/primates.tsv"; then
+        continue
     elif ! cmp -s "$scratch/primates.tsv" "$expected"; then
         fail "$form, mended names: the map is not the names given and written:"
         diff "$scratch/primates.tsv" "$expected"
-    elif ! outside iqtree2 -s "$scratch/primates.phy" -te "$scratch/primates.nwk" -m JC -blfix -wsl -nt 1 -quiet \
-            -redo >"$scratch/iqtree.log" 2>&1; then
-        fail "$form, mended names: iqtree2 failed:"
-        cat "$scratch/iqtree.log"
-    elif grep -qi 'renam\|changed' "$scratch/primates.phy.log"; then
-        fail "$form, mended names: iqtree2 changed them:"
-        grep -i 'renam\|changed' "$scratch/primates.phy.log"
+    elif ! scored "$form, mended names" "$scratch/primates.phy" "$scratch/primates.nwk"; then
+        continue
     elif ! sum=$(outside awk -v taxa=5 -f "$examples/site_likelihood_sum.awk" "$scratch/primates.phy.sitelh" 2>&1); then
         fail "$form, mended names: $sum"
     elif ! outside awk -f "$examples/given_names.awk" "$scratch/primates.tsv" "$scratch/primates.phy.treefile" \
@@ -116,12 +137,11 @@ for form in phylip-relaxed phylip-strict; do
     fi
 done
 # All the patterns over 5 taxa, which add up to 1 on the same tree.
-if ! "$program" 5 | "$convert" phylip-relaxed --all-patterns --names "$scratch/names5.txt" >"$scratch/all5.phy"; then
-    fail "all patterns over 5 taxa: the conversion to PHYLIP failed"
-elif ! outside iqtree2 -s "$scratch/all5.phy" -te "$scratch/tree5.nwk" -m JC -blfix -wsl -nt 1 -quiet -redo \
-        >"$scratch/iqtree.log" 2>&1; then
-    fail "all patterns over 5 taxa: iqtree2 failed:"
-    cat "$scratch/iqtree.log"
+if ! converted "all patterns over 5 taxa" "$scratch/all5.phy" 5 -- phylip-relaxed --all-patterns \
+        --names "$scratch/names5.txt"; then
+    :
+elif ! scored "all patterns over 5 taxa" "$scratch/all5.phy" "$scratch/tree5.nwk"; then
+    :
 elif sum=$(outside awk -v taxa=5 -f "$examples/site_likelihood_sum.awk" "$scratch/all5.phy.sitelh" 2>&1); then
     pass "all patterns over 5 taxa: $sum"
 else
