@@ -67,13 +67,23 @@ int count_value(int& i, int argc, char** argv) {
     return static_cast<int>(count);
 }
 
-// The index of a name in a list of names, or a usage error that lists them.
+// Chooses the one of a list named by the option's value (a usage error
+// that lists them where none is); the first one named unchooses the
+// others, which are all chosen where none is named.
 template <std::size_t size>
-std::size_t index_of(const std::array<const char*, size>& names, const std::string& name, const char* what,
-                     const char* choices) {
+void choose(std::array<bool, size>& chosen, bool& named, const std::array<const char*, size>& names,
+            const std::string& name, const std::string& what) {
     const auto* found = std::find(names.begin(), names.end(), name);
-    if (found == names.end()) usage_error(std::string("no ") + what + " " + name + ": " + choices);
-    return static_cast<std::size_t>(found - names.begin());
+    if (found == names.end()) {
+        std::string choices;
+        for (std::size_t i = 0; i < size; ++i) {
+            choices += std::string(i == 0 ? "" : i + 1 == size ? " or " : ", ") + names[i];
+        }
+        usage_error("no " + what + " " + name + ": " + choices);
+    }
+    if (!named) chosen.fill(false);
+    named = true;
+    chosen[static_cast<std::size_t>(found - names.begin())] = true;
 }
 
 // One option, and the value after it where it takes one; false for an
@@ -91,11 +101,7 @@ bool take_option(Options& options, int& i, int argc, char** argv, bool& sinks_na
         (arg == "--from" ? options.from : options.to) = count_value(i, argc, argv);
         options.counts_given = true;
     } else if (arg == "--input") {
-        const std::size_t input =
-            index_of(input_names, arg_value(i, argc, argv), "input", "stored or pipeline");
-        if (!inputs_named) options.inputs.fill(false);
-        inputs_named = true;
-        options.inputs[input] = true;
+        choose(options.inputs, inputs_named, input_names, arg_value(i, argc, argv), "input");
     } else if (arg == "--record") {
         const std::string path = arg_value(i, argc, argv);
         if (!open_record(path)) usage_error("cannot write the record " + path + ": " + std::strerror(errno));
@@ -106,11 +112,7 @@ bool take_option(Options& options, int& i, int argc, char** argv, bool& sinks_na
     } else if (arg == "--program") {
         options.paths[program] = arg_value(i, argc, argv);
     } else if (arg == "--sink") {
-        const std::size_t sink =
-            index_of(sink_names, arg_value(i, argc, argv), "sink", "tmpfs, disk, pipe or null");
-        if (!sinks_named) options.sinks.fill(false);
-        sinks_named = true;
-        options.sinks[sink] = true;
+        choose(options.sinks, sinks_named, sink_names, arg_value(i, argc, argv), "sink");
     } else {
         return false;
     }

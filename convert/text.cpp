@@ -13,7 +13,8 @@
 
 namespace {
 
-// The hex digits of a value, as many as asked, in upper case: U+00A0, 0xA0.
+// The hex digits of a value, as many as asked, in upper case, as a code
+// point shows them: U+00A0.
 // The value before its width, as the notation reads.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string hex(std::uint32_t value, int digits) {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The hex digit of the low four bits of value, in upper case (U+00E9,
-// 0xEF) or lower (\u00e9): the one helper for every hex digit shown.
+// The hex digit of the low four bits of value, in upper case (U+00E9) or
+// lower (\u00e9, \xef): the one helper for every hex digit shown.
 char hex_digit(std::uint32_t value, bool upper);
 
 // Text as a message shows it, on one line and in double quotes: printable
