@@ -36,10 +36,14 @@ void notice(const std::string& message) {
     (void)std::fprintf(stderr, "%s%s\n", program_prefix, message.c_str());
 }
 
+// Said only on the way to std::_Exit, which leaves no coverage data
+// behind: the tests run it under a malloc that fails.
+// GCOVR_EXCL_START
 void tell_out_of_memory() {
     (void)std::fputs(program_prefix, stderr);
     (void)std::fputs("out of memory\n", stderr);
 }
+// GCOVR_EXCL_STOP
 
 int tell(const Failure& failure) {
     for (const std::string& line : failure.lines) {
