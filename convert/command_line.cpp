@@ -261,6 +261,7 @@ private:
 }  // namespace
 
 int run_convert(int argc, char** argv) {
+    set_program_name("sitepatterns-convert");
     // Memory that runs out ends the run here, whatever asked for it: where
     // it runs out from the start, even the exception that would carry a
     // std::bad_alloc could not be made, and the run would abort instead.

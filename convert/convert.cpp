@@ -12,6 +12,7 @@
 #include "names_map.h"
 #include "output.h"
 #include "report.h"
+#include "row_check.h"
 #include "script_format.h"
 #include "script_input.h"
 #include "script_reader.h"
@@ -38,63 +39,11 @@ struct Taxon {
     std::string label;
 };
 
-// Checks a piece of a row against the matrix, or against the four symbols
-// alone with --edited: refused at the first column that is wrong. The
-// piece is handed unseen, so a line end in it, before the row's length, is
-// found here.
-class RowCheck {
-public:
-    RowCheck(const Header& header, int row, bool edited, std::string where, std::string taxon_shown)
-        : matrix_(edited ? std::nullopt
-                         : std::optional<MatrixRow>(MatrixRow(static_cast<int>(header.taxa), row))),
-          taxa_(header.taxa),
-          where_(std::move(where)),
-          taxon_shown_(std::move(taxon_shown)) {}
-
-    // The offset in the piece of a line end (LF, or CR LF: next is the byte
-    // after the piece), or count where the piece holds none; a byte before
-    // it that is wrong is refused.
-    // The piece as the reader hands it (its bytes and their count), then
-    // what follows it and where it stands in the row.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-    std::size_t check(const char* bytes, std::size_t count, int next, std::uint64_t column) const {
-        const std::size_t at =
-            matrix_ ? matrix_->first_difference(bytes, count, column) : first_non_base(bytes, count);
-        if (at == count) {
-            return count;
-        }
-        const int after = at + 1 < count ? static_cast<unsigned char>(bytes[at + 1]) : next;
-        if (bytes[at] == '\n' || (bytes[at] == '\r' && after == '\n')) {
-            return at;
-        }
-        refuse_byte(bytes[at], matrix_ ? matrix_->symbol_at(column + at) : '\0', column + at);
-    }
-
-private:
-    // What the row holds before what the matrix has there, as the message
-    // says them.
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-    [[noreturn]] void refuse_byte(char found, char expected, std::uint64_t column) const {
-        const std::string at = where_ + ": the row of " + taxon_shown_ + " holds " +
-                               shown_text(std::string_view(&found, 1)) + " at column " +
-                               std::to_string(column + 1);
-        if (first_non_base(&found, 1) == 0) {
-            refuse(at + ", which is not a, c, g or t");
-        }
-        refuse(at + ", where the matrix of " + std::to_string(taxa_) + " taxa has " +
-               shown_text(std::string_view(&expected, 1)) + " (--edited takes rows that are not the matrix)");
-    }
-    std::optional<MatrixRow> matrix_;
-    std::int64_t taxa_;
-    std::string where_;
-    std::string taxon_shown_;  // "taxon 1, "Tax1","
-};
-
 // Reads the row of a taxon, checks it and writes it.
 void copy_row(ScriptInput& in, const Header& header, const Taxon& taxon, bool edited) {
     const RowPlace place{taxon.where,
                          "taxon " + std::to_string(taxon.row) + ", " + shown_name(taxon.label) + ","};
-    const RowCheck check(header, taxon.row, edited, place.where, place.taxon);
+    const RowCheck check(header, taxon.row, edited, place, " (--edited takes rows that are not the matrix)");
     read_row(
         in, header, place, ScriptInput::WrittenAt{output_position()},
         [&](const char* bytes, std::size_t count, int next, std::uint64_t column) {
@@ -289,7 +238,8 @@ void convert(const Options& options) {
     const std::string& names_file = names_path.shown;
     if (!options.names_path.empty()) {
         read_names(names, names_path, options.mend_names,
-                   options.edited ? SIZE_MAX : static_cast<std::size_t>(max_taxon_count));
+                   options.edited ? SIZE_MAX : static_cast<std::size_t>(max_taxon_count),
+                   " (--edited takes a script of any size)");
     }
     check_script_labels(options.format, names_file, names);
     std::string input_name;

@@ -48,7 +48,8 @@ public:
     const std::string& sheet() const { return sheet_; }
 
 private:
-    friend void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names);
+    friend void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names,
+                           const char* more_names);
     // A line of the text, from `begin`, and its mended name where mending
     // made another one.
     void add_line(std::size_t begin, std::size_t size, const std::optional<std::string>& mended);
@@ -75,4 +76,7 @@ private:
 // file with the system's reason. With mend, a line that is not a name is
 // mended into one. Two names that the set tells apart from no other are
 // refused too.
-void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names);
+// `more_names` is said after a refusal of more than max_names names, of
+// what takes more: " (--edited takes a script of any size)".
+void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names,
+                const char* more_names = "");

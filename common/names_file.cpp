@@ -31,9 +31,9 @@ constexpr std::size_t reported_lines = 20;
 // the most, and --edited takes no more names than 16 MiB of them.
 constexpr std::size_t largest_names_file = 16u << 20;
 
-[[noreturn]] void refuse_more_names(const std::string& file, std::size_t max_names) {
+[[noreturn]] void refuse_more_names(const std::string& file, std::size_t max_names, const char* more_names) {
     refuse(file + " has more than " + std::to_string(max_names) + " names, and sitepatterns writes " +
-           std::to_string(max_taxon_count) + " taxa at the most (--edited takes a script of any size)");
+           std::to_string(max_taxon_count) + " taxa at the most" + more_names);
 }
 
 // Counts the lines of a names file as it is read, in UTF-8 or in UTF-16 by
@@ -79,7 +79,7 @@ private:
     bool big_endian_ = false;
 };
 
-std::string read_whole(const NamesPath& names_file, std::size_t max_names) {
+std::string read_whole(const NamesPath& names_file, std::size_t max_names, const char* more_names) {
     std::FILE* const file = open_for_reading(names_file.path);
     if (file == nullptr) {
         fail("cannot read the names file " + names_file.shown, errno);
@@ -101,7 +101,7 @@ std::string read_whole(const NamesPath& names_file, std::size_t max_names) {
         text.append(buffer, got);
         if (lines.past_max_names(text)) {
             (void)std::fclose(file);
-            refuse_more_names(names_file.shown, max_names);
+            refuse_more_names(names_file.shown, max_names, more_names);
         }
     }
     const int error = std::ferror(file) != 0 ? errno : 0;
@@ -335,8 +335,9 @@ std::uint32_t NameList::keep(std::string label) {
     return origin;
 }
 
-void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names) {
-    names.text_ = names_text(read_whole(file, max_names), file.shown);
+void read_names(NameList& names, const NamesPath& file, bool mend, std::size_t max_names,
+                const char* more_names) {
+    names.text_ = names_text(read_whole(file, max_names, more_names), file.shown);
     const std::string_view text = lines_of(names.text_, file.shown);
     const auto line_ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     names.lines_.reserve(line_ends + 1);

@@ -1,4 +1,4 @@
-// The converter's ways out: every message is said here, after the
+// The ways out of the companions: every message is said here, after the
 // program's name.
 #include "report.h"
 
@@ -27,21 +27,25 @@ void fail(const std::string& what, int error) {
 
 namespace {
 
-// Before every line that the converter says.
-constexpr const char* program_prefix = "sitepatterns-convert: ";
+// Before every line that the program says, and ": ". A name of the
+// program's own, which needs no memory: a message may tell that there is
+// none.
+const char* program_name = "sitepatterns";
 
 }  // namespace
 
+void set_program_name(const char* name) { program_name = name; }
+
 void notice(const std::string& message) {
-    (void)std::fprintf(stderr, "%s%s\n", program_prefix, message.c_str());
+    (void)std::fprintf(stderr, "%s: %s\n", program_name, message.c_str());
 }
 
 // Said only on the way to std::_Exit, which leaves no coverage data
 // behind: the tests run it under a malloc that fails.
 // GCOVR_EXCL_START
 void tell_out_of_memory() {
-    (void)std::fputs(program_prefix, stderr);
-    (void)std::fputs("out of memory\n", stderr);
+    (void)std::fputs(program_name, stderr);
+    (void)std::fputs(": out of memory\n", stderr);
 }
 // GCOVR_EXCL_STOP
 

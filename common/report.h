@@ -1,4 +1,4 @@
-// The converter's ways out, through which every message goes: a refusal
+// The ways out of the companions, through which every message goes: a refusal
 // of the input (with lines of what to do after it), a refusal of the
 // command line (with the usage line after a mistake of its own syntax), a
 // failure of the system (with its reason), each of which ends the run by a
@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-// The lines of a message that ends the run, each said after
-// "sitepatterns-convert: ", and the exit status.
+// The program's name, said before every line: "sitepatterns-convert", a
+// text that lasts as long as the run.
+void set_program_name(const char* name);
+
+// The lines of a message that ends the run, each said after the program's
+// name and ": ", and the exit status.
 struct Failure {
     int status;
     std::vector<std::string> lines;
