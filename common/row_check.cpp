@@ -19,6 +19,9 @@ RowCheck::RowCheck(const Header& header, int row, bool edited, const RowPlace& p
       taxon_shown_(place.taxon),
       not_the_matrix_(not_the_matrix) {}
 
+// The piece as the reader hands it, then what follows it and where it
+// stands in the row.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::size_t RowCheck::check(const char* bytes, std::size_t count, int next, std::uint64_t column) const {
     const std::size_t at =
         matrix_ ? matrix_->first_difference(bytes, count, column) : first_non_base(bytes, count);
@@ -34,6 +37,7 @@ std::size_t RowCheck::check(const char* bytes, std::size_t count, int next, std:
 
 // What the row holds before what the matrix has there, as the message
 // says them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void RowCheck::refuse_byte(char found, char expected, std::uint64_t column) const {
     const std::string at = where_ + ": the row of " + taxon_shown_ + " holds " +
                            shown_text(std::string_view(&found, 1)) + " at column " +

@@ -6,7 +6,7 @@
 #include <vector>
 
 // The regularized lower incomplete gamma function P(a, x), for a > 0 and
-// x >= 0.
+// x > 0.
 double lower_gamma_ratio(double a, double x);
 
 // The mean rates of the k categories, in increasing order; their mean

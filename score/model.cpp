@@ -40,7 +40,12 @@ std::vector<double> values_at(const std::string& text, std::size_t& at, const st
         errno = 0;
         const double value = std::strtod(number.c_str(), &stop);
         if (number.empty() || *stop != '\0' || errno != 0 || !std::isfinite(value)) {
-            refuse_model(text, "gives " + part + " \"" + number + "\", which is not a number");
+            std::string problem = "gives ";
+            problem += part;
+            problem += " \"";
+            problem += number;
+            problem += "\", which is not a number";
+            refuse_model(text, problem);
         }
         values.push_back(value);
         begin = comma + 1;
@@ -50,18 +55,18 @@ std::vector<double> values_at(const std::string& text, std::size_t& at, const st
 }
 
 struct Named {
-    std::vector<std::string_view> names;
-    std::size_t values;      // how many exchange values it takes
-    bool equal_frequencies;  // its own frequencies, without +F
-    const char* what;        // what its values are, for a refusal
+    std::array<std::string_view, 2> names;  // the second "" where it has one
+    std::size_t values;                     // how many exchange values it takes
+    bool equal_frequencies;                 // its own frequencies, without +F
+    const char* what;                       // what its values are, for a refusal
 };
-const Named substitution_models[] = {
+constexpr Named substitution_models[] = {
     {{"JC", "JC69"}, 0, true, ""},
-    {{"F81"}, 0, false, ""},
+    {{"F81", ""}, 0, false, ""},
     {{"K80", "K2P"}, 1, true, "kappa, the ratio of transitions to transversions"},
     {{"HKY", "HKY85"}, 1, false, "kappa, the ratio of transitions to transversions"},
     {{"TN", "TN93"}, 2, false, "the rates of A-G and C-T, each over the transversions'"},
-    {{"GTR"}, 5, false, "the rates of A-C, A-G, A-T, C-G and C-T, each over G-T's"},
+    {{"GTR", ""}, 5, false, "the rates of A-C, A-G, A-T, C-G and C-T, each over G-T's"},
 };
 
 // The exchange rates of a model of its values: AC, AG, AT, CG, CT, GT.
@@ -84,7 +89,7 @@ void read_substitution(const std::string& text, std::size_t& at, Model& model, b
     const std::string name = text.substr(0, end);
     for (const Named& named : substitution_models) {
         for (const std::string_view candidate : named.names) {
-            if (name != candidate) {
+            if (candidate.empty() || name != candidate) {
                 continue;
             }
             at = end;
@@ -208,6 +213,33 @@ Model parse_model(const std::string& text) {
 
 namespace {
 
+// One of Jacobi's rotations: the entry at (p, q) of a made 0, and the
+// rotation taken into the vectors.
+void rotate(Matrix4& a, Matrix4& vectors, std::size_t p, std::size_t q) {
+    const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+    const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+    const double c = 1 / std::sqrt(t * t + 1);
+    const double s = t * c;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double kp = a[k][p];
+        const double kq = a[k][q];
+        a[k][p] = c * kp - s * kq;
+        a[k][q] = s * kp + c * kq;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double pk = a[p][k];
+        const double qk = a[q][k];
+        a[p][k] = c * pk - s * qk;
+        a[q][k] = s * pk + c * qk;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double kp = vectors[k][p];
+        const double kq = vectors[k][q];
+        vectors[k][p] = c * kp - s * kq;
+        vectors[k][q] = s * kp + c * kq;
+    }
+}
+
 // The eigenvalues and eigenvectors (by column) of a symmetric matrix, by
 // Jacobi's rotations until the off-diagonal is nothing.
 void jacobi(Matrix4 a, std::array<double, 4>& values, Matrix4& vectors) {
@@ -216,43 +248,17 @@ void jacobi(Matrix4 a, std::array<double, 4>& values, Matrix4& vectors) {
         vectors[i][i] = 1;
     }
     for (int sweep = 0; sweep < 100; ++sweep) {
-        double off = 0;
+        bool rotated = false;
         for (std::size_t p = 0; p < 4; ++p) {
             for (std::size_t q = p + 1; q < 4; ++q) {
-                off += a[p][q] * a[p][q];
+                if (a[p][q] != 0) {
+                    rotate(a, vectors, p, q);
+                    rotated = true;
+                }
             }
         }
-        if (off == 0) {
+        if (!rotated) {
             break;
-        }
-        for (std::size_t p = 0; p < 4; ++p) {
-            for (std::size_t q = p + 1; q < 4; ++q) {
-                if (a[p][q] == 0) {
-                    continue;
-                }
-                const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-                const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-                const double c = 1 / std::sqrt(t * t + 1);
-                const double s = t * c;
-                for (std::size_t k = 0; k < 4; ++k) {
-                    const double kp = a[k][p];
-                    const double kq = a[k][q];
-                    a[k][p] = c * kp - s * kq;
-                    a[k][q] = s * kp + c * kq;
-                }
-                for (std::size_t k = 0; k < 4; ++k) {
-                    const double pk = a[p][k];
-                    const double qk = a[q][k];
-                    a[p][k] = c * pk - s * qk;
-                    a[q][k] = s * pk + c * qk;
-                }
-                for (std::size_t k = 0; k < 4; ++k) {
-                    const double kp = vectors[k][p];
-                    const double kq = vectors[k][q];
-                    vectors[k][p] = c * kp - s * kq;
-                    vectors[k][q] = s * kp + c * kq;
-                }
-            }
         }
     }
     for (std::size_t i = 0; i < 4; ++i) {

@@ -14,6 +14,8 @@ namespace {
 
 class Reader {
 public:
+    // The file's text, then its name for the messages.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     Reader(const std::string& text, const std::string& file) : text_(text), file_(file) {}
 
     Tree read() {
@@ -99,8 +101,9 @@ private:
     }
 
     // A node at `index`: a leaf's label, or children in parentheses and an
-    // inner label; then its branch's length, if one is given.
-    void subtree(int index) {
+    // inner label; then its branch's length, if one is given. Recursive, as
+    // the tree nests; the nesting is bounded.
+    void subtree(int index) {  // NOLINT(misc-no-recursion)
         if (++depth_ > deepest) {
             fail_here("the tree nests deeper than " + std::to_string(deepest) + " parentheses");
         }

@@ -41,12 +41,6 @@ void write_bytes(const char* bytes, std::size_t count) {
     if (used + count > buffer_size) {
         flush_buffer();
     }
-    if (count > buffer_size) {
-        if (std::fwrite(bytes, 1, count, stdout) != count) {
-            fail(write_error, errno);
-        }
-        return;
-    }
     std::memcpy(buffer + used, bytes, count);
     used += count;
 }

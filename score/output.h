@@ -8,6 +8,7 @@
 // Fails the run, as a write error, where standard output is closed.
 void start_output();
 
+// Of a few bytes at a time: a number, a line end, a line of the help.
 void write_bytes(const char* bytes, std::size_t count);
 void write_text(std::string_view text);
 // The shortest decimal that reads back to the same double: "-5.176263",

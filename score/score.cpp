@@ -35,6 +35,8 @@ namespace {
 // hundred.
 constexpr std::size_t largest_tree_file = 16u << 20;
 
+// The file's path, then its name as the messages show it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string read_tree_file(const std::string& path, const std::string& shown) {
     std::FILE* const file = open_for_reading(path);
     if (file == nullptr) {
@@ -131,15 +133,18 @@ std::vector<std::vector<std::string>> leaf_names(const Options& options,
 
 // The sums of a spectrum, each added with its rounding error carried
 // (Neumaier's), so that a billion columns' sum keeps its digits.
-struct Sum {
-    double sum = 0;
-    double carried = 0;
+class Sum {
+public:
     void add(double value) {
-        const double total = sum + value;
-        carried += std::fabs(sum) >= std::fabs(value) ? (sum - total) + value : (value - total) + sum;
-        sum = total;
+        const double total = sum_ + value;
+        carried_ += std::fabs(sum_) >= std::fabs(value) ? (sum_ - total) + value : (value - total) + sum_;
+        sum_ = total;
     }
-    double value() const { return sum + carried; }
+    double value() const { return sum_ + carried_; }
+
+private:
+    double sum_ = 0;
+    double carried_ = 0;
 };
 
 void write_spectrum(const std::map<int, std::pair<std::uint64_t, Sum>>& lengths, bool probabilities) {

@@ -14,7 +14,9 @@
 namespace {
 
 // The nodes of the tree below `index`, children first, into the scoring
-// tree's; the index it has there.
+// tree's; the index it has there. Recursive, as the tree nests, which its
+// reader bounds.
+// NOLINTNEXTLINE(misc-no-recursion)
 int add_below(const Tree& tree, int index, const std::map<std::string, int>& taxa, std::vector<int>& leaf_of,
               const std::string& file, ScoringTree& scoring) {
     const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
@@ -97,32 +99,34 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
     }
 }
 
+void Likelihood::update(std::size_t node, const std::vector<std::uint8_t>& states) {
+    for (std::size_t c = 0; c < categories_; ++c) {
+        std::array<double, 4> partial = {1, 1, 1, 1};
+        for (const int child : tree_.nodes[node].children) {
+            const auto at = static_cast<std::size_t>(child);
+            const Matrix4& p = transitions_[at * categories_ + c];
+            const int taxon = tree_.nodes[at].taxon;
+            if (taxon >= 0) {
+                const std::uint8_t state = states[static_cast<std::size_t>(taxon)];
+                for (std::size_t s = 0; s < 4; ++s) {
+                    partial[s] *= p[s][state];
+                }
+                continue;
+            }
+            const std::array<double, 4>& below = partials_[at * categories_ + c];
+            for (std::size_t s = 0; s < 4; ++s) {
+                partial[s] *=
+                    p[s][0] * below[0] + p[s][1] * below[1] + p[s][2] * below[2] + p[s][3] * below[3];
+            }
+        }
+        partials_[node * categories_ + c] = partial;
+    }
+}
+
 double Likelihood::probability(const std::vector<std::uint8_t>& states, int changed) {
     for (std::size_t node = 0; node < tree_.nodes.size(); ++node) {
-        const ScoringTree::Node& n = tree_.nodes[node];
-        if (n.last_taxon < changed || n.taxon >= 0) {
-            continue;
-        }
-        for (std::size_t c = 0; c < categories_; ++c) {
-            std::array<double, 4> partial = {1, 1, 1, 1};
-            for (const int child : n.children) {
-                const auto at = static_cast<std::size_t>(child);
-                const Matrix4& p = transitions_[at * categories_ + c];
-                const int taxon = tree_.nodes[at].taxon;
-                if (taxon >= 0) {
-                    const std::uint8_t state = states[static_cast<std::size_t>(taxon)];
-                    for (std::size_t s = 0; s < 4; ++s) {
-                        partial[s] *= p[s][state];
-                    }
-                } else {
-                    const std::array<double, 4>& below = partials_[at * categories_ + c];
-                    for (std::size_t s = 0; s < 4; ++s) {
-                        partial[s] *=
-                            p[s][0] * below[0] + p[s][1] * below[1] + p[s][2] * below[2] + p[s][3] * below[3];
-                    }
-                }
-            }
-            partials_[node * categories_ + c] = partial;
+        if (tree_.nodes[node].last_taxon >= changed && tree_.nodes[node].taxon < 0) {
+            update(node, states);
         }
     }
     const ScoringTree::Node& root = tree_.nodes.back();

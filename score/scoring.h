@@ -46,6 +46,8 @@ public:
     double probability(const std::vector<std::uint8_t>& states, int changed);
 
 private:
+    // The partial likelihoods of an inner node, of its children's.
+    void update(std::size_t node, const std::vector<std::uint8_t>& states);
     const ScoringTree& tree_;
     std::array<double, 4> frequencies_;
     double invariable_;

@@ -207,7 +207,8 @@ std::vector<Block> every_block() {
     }
     for (const auto& [page, name] :
          {std::pair{SITEPATTERNS_MAN_PAGE, "man/sitepatterns.1"},
-          std::pair{SITEPATTERNS_CONVERT_MAN_PAGE, "man/sitepatterns-convert.1"}}) {
+          std::pair{SITEPATTERNS_CONVERT_MAN_PAGE, "man/sitepatterns-convert.1"},
+          std::pair{SITEPATTERNS_SCORE_MAN_PAGE, "man/sitepatterns-score.1"}}) {
         for (Block& block : manual_blocks_of(page, name)) {
             blocks.push_back(std::move(block));
         }
@@ -266,10 +267,10 @@ const Optional optional_programs[] = {
      }},
 };
 
-// A run in the scratch folder, the two built programs first on PATH.
+// A run in the scratch folder, the built programs first on PATH.
 RunOptions with_the_programs(const Scratch& scratch) {
     std::string path;
-    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
+    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT, SITEPATTERNS_SCORE}) {
         path += program.substr(0, program.rfind('/')) + ":";
     }
     const char* const inherited = std::getenv("PATH");
@@ -280,15 +281,15 @@ RunOptions with_the_programs(const Scratch& scratch) {
 }
 
 // A run as a user who has only the installed programs makes it: a prefix
-// in the scratch folder as an install lays it out, the two built programs
-// in its bin/, first on PATH, and the worked example's two programs in its
+// in the scratch folder as an install lays it out, the built programs in
+// its bin/, first on PATH, and the worked example's two programs in its
 // share/doc/sitepatterns/examples/, as the packages put them.
 RunOptions as_installed(const Scratch& scratch) {
     const std::string prefix = scratch.path() + "/.prefix";
     const std::string examples = prefix + "/share/doc/sitepatterns/examples";
     std::filesystem::create_directories(prefix + "/bin");
     std::filesystem::create_directories(examples);
-    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT}) {
+    for (const std::string program : {SITEPATTERNS_PROGRAM, SITEPATTERNS_CONVERT, SITEPATTERNS_SCORE}) {
         const std::string installed = prefix + "/bin/" + program.substr(program.rfind('/') + 1);
         std::filesystem::create_symlink(program, installed);
         // In a cross build the program is a script that hands the target's
@@ -693,7 +694,9 @@ TEST(Docs, TheVersionIsTheSameEverywhere) {
     ASSERT_EQ(program.out, "sitepatterns " + version + "\n") << program;
     const RunResult converter = run_command({SITEPATTERNS_CONVERT, "--version"});
     ASSERT_EQ(converter.out, "sitepatterns-convert " + version + "\n") << converter;
-    for (const std::string page : {SITEPATTERNS_MAN_PAGE, SITEPATTERNS_CONVERT_MAN_PAGE}) {
+    const RunResult scorer = run_command({SITEPATTERNS_SCORE, "--version"});
+    ASSERT_EQ(scorer.out, "sitepatterns-score " + version + "\n") << scorer;
+    for (const std::string page : {SITEPATTERNS_MAN_PAGE, SITEPATTERNS_CONVERT_MAN_PAGE, SITEPATTERNS_SCORE_MAN_PAGE}) {
         const std::string header = lines_of(read_file(page)).at(0);
         EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos)
             << page << ": " << header;

@@ -209,12 +209,12 @@ RunResult run_program(const std::vector<std::string>& args, const RunOptions& op
 
 namespace {
 
-// The project's own programs, which read no environment: the two built
+// The project's own programs, which read no environment: the built
 // programs, and the Windows converter's runner, whose script gives wine
 // its own folder.
 bool is_built_program(const std::string& program) {
     const char* const windows_convert = std::getenv("SITEPATTERNS_WINDOWS_CONVERT");
-    return program == SITEPATTERNS_PROGRAM || program == SITEPATTERNS_CONVERT ||
+    return program == SITEPATTERNS_PROGRAM || program == SITEPATTERNS_CONVERT || program == SITEPATTERNS_SCORE ||
            (windows_convert != nullptr && *windows_convert != '\0' && program == windows_convert);
 }
 

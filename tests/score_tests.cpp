@@ -382,6 +382,24 @@ TEST(Score, ATreeOfNamesScoresAsTheTreeOfLabels) {
         EXPECT_EQ(run.out, want.out) << tree << run;
         EXPECT_EQ(run.exit_status, 0) << tree;
     }
+    // A name with a quote, quoted as Newick quotes it.
+    const RunResult quoted = run_command(
+        {scorer, "log-likelihood", "--tree",
+         scratch.write("quoted.nwk", "(('Cercopithecus l''hoesti':0.1,Tax1:0.2):0.05,Tax2:0.3,Tax3:0.4);"),
+         "--names", scratch.write("quote.txt", "Cercopithecus l'hoesti\n"), "--mend-names"},
+        options);
+    EXPECT_EQ(quoted.out, want.out) << quoted;
+    // More names than taxa; a name that a taxon keeping its label has too.
+    const RunResult more = run_command(
+        {scorer, "parsimony", "--tree", labels, "--names", scratch.write("five.txt", "a\nb\nc\nd\ne\n")},
+        options);
+    EXPECT_EQ(more.err,
+              message + scratch.path() + "/five.txt has 5 names, more than the 4 taxa of the script\n");
+    EXPECT_EQ(more.exit_status, 1);
+    const RunResult both = run_command(
+        {scorer, "parsimony", "--tree", labels, "--names", scratch.write("tax3.txt", "Tax3\n")}, options);
+    EXPECT_EQ(both.err, message + "taxa 0 and 3 are both \"Tax3\": a leaf of that name would name either\n");
+    EXPECT_EQ(both.exit_status, 1);
 }
 
 struct Refusal {
@@ -437,6 +455,61 @@ TEST(Score, RefusesWhatItCannotScore) {
          tree,
          message + "there is no option \"--tre\"" + usage,
          2},
+        {"--tree without its value",
+         {"parsimony", "--tree="},
+         tree,
+         message + "--tree needs its value" + usage,
+         2},
+        {"two scripts",
+         {"parsimony", "--tree", "TREE", "a.run", "b.run"},
+         tree,
+         message + "give one script at a time: a.run and b.run are two" + usage,
+         2},
+        {"a { without its }",
+         {"likelihood", "--tree", "TREE", "--model", "K80{2"},
+         tree,
+         message + "the model \"K80{2\" has a { after K80 without its }\n",
+         2},
+        {"a frequency that is not positive",
+         {"likelihood", "--tree", "TREE", "--model", "F81+F{0,0.5,0.25,0.25}"},
+         tree,
+         message + "the model \"F81+F{0,0.5,0.25,0.25}\" gives +F a frequency that is not positive\n",
+         2},
+        {"a part that is not +F, +I or +G",
+         {"likelihood", "--tree", "TREE", "--model", "JC+X{1}"},
+         tree,
+         message + "the model \"JC+X{1}\" holds \"+X{1}\", which is not +F, +I or +G\n",
+         2},
+        {"a leaf without a label",
+         {"parsimony", "--tree", "TREE"},
+         "((,Tax1),Tax2);",
+         message + "TREE line 1: a leaf has no label, where \",\" stands\n",
+         1},
+        {"a tree that ends where a leaf should be",
+         {"parsimony", "--tree", "TREE"},
+         "((Tax0,",
+         message + "TREE line 1: the tree ends where a leaf should be\n",
+         1},
+        {"a tree nested too deep",
+         {"parsimony", "--tree", "TREE"},
+         std::string(1001, '(') + "Tax0",
+         message + "TREE line 1: the tree nests deeper than 1000 parentheses\n",
+         1},
+        {"a tree file larger than 16 MiB",
+         {"parsimony", "--tree", "TREE"},
+         std::string((16u << 20) + 1, ' '),
+         message + "the tree TREE is larger than 16 MiB: it is not a tree of at most 16 taxa\n",
+         1},
+        {"a folder as the tree",
+         {"parsimony", "--tree", "FOLDER"},
+         tree,
+         message + "cannot read the tree FOLDER: Is a directory\n",
+         1},
+        {"a script that cannot be read",
+         {"parsimony", "--tree", "TREE", "FOLDER/missing.run"},
+         tree,
+         message + "cannot read FOLDER/missing.run: No such file or directory\n",
+         1},
         {"--tree twice",
          {"parsimony", "--tree", "TREE", "--tree", "TREE"},
          tree,
@@ -584,10 +657,12 @@ TEST(Score, RefusesWhatItCannotScore) {
     for (const Refusal& c : refusals) {
         const Scratch scratch;
         const std::string path = scratch.write("tree.nwk", c.tree);
+        const std::vector<std::pair<std::string, std::string>> words = {{"TREE", path},
+                                                                        {"FOLDER", scratch.path()}};
         std::vector<std::string> command = {scorer};
-        for (const std::string& arg : c.args) command.push_back(replaced(arg, {{"TREE", path}}));
+        for (const std::string& arg : c.args) command.push_back(replaced(arg, words));
         const RunResult run = run_command(command, input_of(script));
-        EXPECT_EQ(run.err, replaced(c.err, {{"TREE", path}})) << c.what << run;
+        EXPECT_EQ(run.err, replaced(c.err, words)) << c.what << run;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_EQ(run.exit_status, c.status) << c.what;
     }
@@ -638,6 +713,29 @@ TEST(Score, ReportsAFailedWrite) {
     const RunResult none = run_command({scorer, "log-likelihood", "--tree", tree, "--taxa", "3"}, closed);
     EXPECT_EQ(none.err, message + "write error: Bad file descriptor\n") << none;
     EXPECT_EQ(none.exit_status, 1);
+}
+
+// One taxon, a tree of one leaf: the column a has the probability of a;
+// an operand after -- and - for standard input.
+TEST(Score, OneTaxonAndOperands) {
+    const Scratch scratch;
+    const std::string leaf = scratch.write("leaf.nwk", "Tax0;");
+    const RunResult one =
+        run_command({scorer, "log-likelihood", "--tree", leaf, "--", "-"}, input_of(script_of(1)));
+    EXPECT_EQ(one.out, "-1.3862943611198906\n") << one;
+    const RunResult all = run_command({scorer, "likelihood", "--tree", leaf, "--taxa", "1", "--all-patterns",
+                                       "--model", "F81+F{0.1,0.2,0.3,0.4}"});
+    EXPECT_EQ(all.out, "0.1\n0.2\n0.3\n0.4\n") << all;
+    // The tree is the file that standard output goes to: the shell emptied
+    // it before the run.
+    RunOptions into_tree;
+    into_tree.stdout_path = leaf;
+    const RunResult emptied = run_command({scorer, "parsimony", "--tree", leaf, "--taxa", "1"}, into_tree);
+    EXPECT_EQ(emptied.err, message + leaf +
+                               " is standard output too: the shell emptied it for the output before the run "
+                               "started\n")
+        << emptied;
+    EXPECT_EQ(emptied.exit_status, 2);
 }
 
 TEST(Score, HelpAndVersion) {
