@@ -83,6 +83,22 @@ std::array<double, 6> exchanges_of(std::size_t count, const std::vector<double>&
     }
 }
 
+// As many values as the model takes, each a positive rate.
+void check_values(const std::string& text, const std::string& name, const Named& named,
+                  const std::vector<double>& values) {
+    if (values.size() != named.values) {
+        refuse_model(text, named.values == 0 ? "gives " + name + " values, and it takes none"
+                                             : "needs " + std::to_string(named.values) + " value" +
+                                                   (named.values == 1 ? "" : "s") + " after " + name +
+                                                   ", in braces: " + named.what);
+    }
+    for (const double value : values) {
+        if (!(value > 0)) {
+            refuse_model(text, "gives " + name + " a rate that is not positive");
+        }
+    }
+}
+
 // The substitution model at the start of the text, up to the first +.
 void read_substitution(const std::string& text, std::size_t& at, Model& model, bool& equal_frequencies) {
     const std::size_t end = std::min(text.find_first_of("{+"), text.size());
@@ -94,17 +110,7 @@ void read_substitution(const std::string& text, std::size_t& at, Model& model, b
             }
             at = end;
             const std::vector<double> values = values_at(text, at, name);
-            if (values.size() != named.values) {
-                refuse_model(text, named.values == 0 ? "gives " + name + " values, and it takes none"
-                                                     : "needs " + std::to_string(named.values) + " value" +
-                                                           (named.values == 1 ? "" : "s") + " after " + name +
-                                                           ", in braces: " + named.what);
-            }
-            for (const double value : values) {
-                if (!(value > 0)) {
-                    refuse_model(text, "gives " + name + " a rate that is not positive");
-                }
-            }
+            check_values(text, name, named, values);
             model.exchanges = exchanges_of(named.values, values);
             equal_frequencies = named.equal_frequencies;
             return;
@@ -214,7 +220,8 @@ Model parse_model(const std::string& text) {
 namespace {
 
 // One of Jacobi's rotations: the entry at (p, q) of a made 0, and the
-// rotation taken into the vectors.
+// rotation taken into the vectors (the matrix first, as jacobi holds them).
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void rotate(Matrix4& a, Matrix4& vectors, std::size_t p, std::size_t q) {
     const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
     const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
@@ -251,7 +258,8 @@ void jacobi(Matrix4 a, std::array<double, 4>& values, Matrix4& vectors) {
         bool rotated = false;
         for (std::size_t p = 0; p < 4; ++p) {
             for (std::size_t q = p + 1; q < 4; ++q) {
-                if (a[p][q] != 0) {
+                // An entry this small moves no eigenvalue by a bit.
+                if (std::fabs(a[p][q]) > 1e-20 * (std::fabs(a[p][p]) + std::fabs(a[q][q]))) {
                     rotate(a, vectors, p, q);
                     rotated = true;
                 }

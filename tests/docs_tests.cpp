@@ -205,10 +205,9 @@ std::vector<Block> every_block() {
             blocks.push_back(std::move(block));
         }
     }
-    for (const auto& [page, name] :
-         {std::pair{SITEPATTERNS_MAN_PAGE, "man/sitepatterns.1"},
-          std::pair{SITEPATTERNS_CONVERT_MAN_PAGE, "man/sitepatterns-convert.1"},
-          std::pair{SITEPATTERNS_SCORE_MAN_PAGE, "man/sitepatterns-score.1"}}) {
+    for (const auto& [page, name] : {std::pair{SITEPATTERNS_MAN_PAGE, "man/sitepatterns.1"},
+                                     std::pair{SITEPATTERNS_CONVERT_MAN_PAGE, "man/sitepatterns-convert.1"},
+                                     std::pair{SITEPATTERNS_SCORE_MAN_PAGE, "man/sitepatterns-score.1"}}) {
         for (Block& block : manual_blocks_of(page, name)) {
             blocks.push_back(std::move(block));
         }
@@ -696,7 +695,8 @@ TEST(Docs, TheVersionIsTheSameEverywhere) {
     ASSERT_EQ(converter.out, "sitepatterns-convert " + version + "\n") << converter;
     const RunResult scorer = run_command({SITEPATTERNS_SCORE, "--version"});
     ASSERT_EQ(scorer.out, "sitepatterns-score " + version + "\n") << scorer;
-    for (const std::string page : {SITEPATTERNS_MAN_PAGE, SITEPATTERNS_CONVERT_MAN_PAGE, SITEPATTERNS_SCORE_MAN_PAGE}) {
+    for (const std::string page :
+         {SITEPATTERNS_MAN_PAGE, SITEPATTERNS_CONVERT_MAN_PAGE, SITEPATTERNS_SCORE_MAN_PAGE}) {
         const std::string header = lines_of(read_file(page)).at(0);
         EXPECT_NE(header.find("\"sitepatterns " + version + "\""), std::string::npos)
             << page << ": " << header;

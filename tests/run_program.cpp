@@ -214,7 +214,8 @@ namespace {
 // its own folder.
 bool is_built_program(const std::string& program) {
     const char* const windows_convert = std::getenv("SITEPATTERNS_WINDOWS_CONVERT");
-    return program == SITEPATTERNS_PROGRAM || program == SITEPATTERNS_CONVERT || program == SITEPATTERNS_SCORE ||
+    return program == SITEPATTERNS_PROGRAM || program == SITEPATTERNS_CONVERT ||
+           program == SITEPATTERNS_SCORE ||
            (windows_convert != nullptr && *windows_convert != '\0' && program == windows_convert);
 }
 
