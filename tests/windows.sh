@@ -4,16 +4,21 @@
 # line ends, and the same exit status. Non-ASCII arguments that the C
 # runtime's best-fit conversion would turn into digits must read as they do
 # on Linux. The converter reads the Windows program's CR LF scripts, and
-# names files as Windows editors write them, and writes CR LF lines.
-#   windows.sh WINDOWS_PROGRAM WINDOWS_CONVERT LINUX_PROGRAM LINUX_CONVERT WINE...
+# names files as Windows editors write them, and writes CR LF lines. The
+# scorer reads the Windows program's script and scores it as the Linux
+# scorer does: parsimony byte for byte, the log-likelihoods within a
+# relative 1e-12, as the systems' log may differ in its last bit.
+#   windows.sh WINDOWS_PROGRAM WINDOWS_CONVERT WINDOWS_SCORE LINUX_PROGRAM LINUX_CONVERT LINUX_SCORE WINE...
 # WINE is the command that runs a Windows program, as the Windows build's
 # toolchain file gives it.
 set -u
 foreign=$1
 foreign_convert=$2
-native=$3
-native_convert=$4
-shift 4
+foreign_score=$3
+native=$4
+native_convert=$5
+native_score=$6
+shift 6
 runner=("$@")
 # shellcheck source=tests/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -235,4 +240,36 @@ refused "the map is the output" ">" "$scratch/target"
 refused "the map is the output appended to" ">>" "$scratch/target"
 refused "the map is the output, by a hard link" ">" "$scratch/link"
 refused "the map is the script on standard input" "<" "$scratch/target"
+
+# The scorer, on the Windows program's script (CR LF) and on --taxa.
+echo '((Tax0:0.1,Tax1:0.2):0.05,(Tax2:0.3,Tax3:1e-06):0.1,Tax4:0);' >"$scratch/tree5.nwk"
+"$foreign" 5 >"$scratch/five-windows.run" 2>/dev/null
+"$native" 5 >"$scratch/five.run"
+score() {  # score NAME ARGS...: both scorers, each on its program's script
+    local name=$1
+    shift
+    compare_runs "score $name" "$foreign_score" "$native_score" "$scratch/five-windows.run" "$scratch/five.run" "$@"
+}
+score "parsimony" parsimony --tree "$scratch/tree5.nwk"
+score "a model refused" spectrum --tree "$scratch/tree5.nwk" --model "JC+X"
+score "a usage error" lnl --tree "$scratch/tree5.nwk"
+compare_runs "score --version" "$foreign_score" "$native_score" /dev/null /dev/null --version
+model='GTR{1.5,2,0.5,1.2,3}+F{0.1,0.2,0.3,0.4}+I{0.2}+G4{0.7}'
+outside "${runner[@]}" "$foreign_score" log-likelihood --tree "$scratch/tree5.nwk" --model "$model" \
+    <"$scratch/five-windows.run" >"$scratch/score-windows" 2>"$scratch/score-err"
+score_status=$?
+wine_messages "$scratch/score-err"
+"$native_score" log-likelihood --tree "$scratch/tree5.nwk" --model "$model" --taxa 5 >"$scratch/score-linux"
+if [ "$score_status" != 0 ]; then
+    fail "score the log-likelihoods: status $score_status"
+    told_wine "$scratch/score-err"
+elif ! far=$(paste -d ' ' <(tr -d '\r' <"$scratch/score-windows") "$scratch/score-linux" | awk '
+        { d = $1 - $2; if (d < 0) d = -d; m = $2 < 0 ? -$2 : $2; if ($1 != $2 && d > 1e-12 * m) { print NR": "$0; bad++ } }
+        END { if (NR != 256) print NR" lines, not 256"; exit (bad || NR != 256) }'); then
+    fail "score the log-likelihoods: not within a relative 1e-12 of the Linux build's: $far"
+elif [ "$(tr -cd '\r' <"$scratch/score-windows" | wc -c)" != 256 ]; then
+    fail "score the log-likelihoods: not 256 lines ending in CR LF"
+else
+    pass "score the log-likelihoods of 256 columns: within a relative 1e-12 of the Linux build's"
+fi
 finish
