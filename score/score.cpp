@@ -7,6 +7,7 @@
 #include "matrix_rows.h"
 #include "mend.h"
 #include "model.h"
+#include "names.h"
 #include "names_file.h"
 #include "newick.h"
 #include "output.h"
@@ -99,6 +100,27 @@ std::vector<std::string> checked_script_labels(const std::string& path) {
     return labels;
 }
 
+// Strict PHYLIP's names too, each name's first 10 bytes, as the converter
+// writes them there: each where it names one taxon alone.
+void add_strict_names(std::vector<std::vector<std::string>>& leaves) {
+    std::map<std::string, int> taxa_of;
+    for (const std::vector<std::string>& names : leaves) {
+        for (const std::string& name : names) {
+            taxa_of[name] += 2;  // a whole name: never a cut name's alone
+        }
+    }
+    for (const std::vector<std::string>& names : leaves) {
+        if (names[0].size() > strict_name_bytes) {
+            ++taxa_of[names[0].substr(0, strict_name_bytes)];
+        }
+    }
+    for (std::vector<std::string>& names : leaves) {
+        if (names[0].size() > strict_name_bytes && taxa_of[names[0].substr(0, strict_name_bytes)] == 1) {
+            names.push_back(names[0].substr(0, strict_name_bytes));
+        }
+    }
+}
+
 // The names that a leaf of each taxon may have: its name in the names
 // file, as given and as the converter writes it, or its label.
 std::vector<std::vector<std::string>> leaf_names(const Options& options,
@@ -128,6 +150,7 @@ std::vector<std::vector<std::string>> leaf_names(const Options& options,
             leaves.push_back({labels[taxon]});
         }
     }
+    add_strict_names(leaves);
     return leaves;
 }
 

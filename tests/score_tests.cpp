@@ -351,6 +351,12 @@ TEST(Score, EveryMeasureOfEveryInputAgrees) {
     EXPECT_EQ(columns, 16384u);
     EXPECT_EQ(counted, 16384u);
     EXPECT_NEAR(probability, 0.1, 1e-12) << "pi_A of +F{0.1,...}";
+    // Under JC, 1/4.
+    const RunResult jc = run_command({scorer, "spectrum", "--tree", tree, "--taxa", "8"});
+    std::istringstream jc_totals(lines_in(jc.out).back());
+    jc_totals >> all >> columns >> probability;
+    EXPECT_EQ(columns, 16384u) << jc;
+    EXPECT_NEAR(probability, 0.25, 1e-12) << jc;
     // Without branch lengths, a spectrum counts the columns alone.
     const RunResult counts =
         run_command({scorer, "spectrum", "--tree", scratch.write("bare.nwk", "((Tax0,Tax1),(Tax2,Tax3));"),
@@ -382,6 +388,14 @@ TEST(Score, ATreeOfNamesScoresAsTheTreeOfLabels) {
         EXPECT_EQ(run.out, want.out) << tree << run;
         EXPECT_EQ(run.exit_status, 0) << tree;
     }
+    // Strict PHYLIP's names, the first 10 bytes of each: where they name one
+    // taxon alone.
+    const RunResult strict = run_command(
+        {scorer, "log-likelihood", "--tree",
+         scratch.write("strict.nwk", "((Homo_sapie:0.1,Pan_troglo:0.2):0.05,Gorilla:0.3,Tax3:0.4);"),
+         "--names", names, "--mend-names"},
+        options);
+    EXPECT_EQ(strict.out, want.out) << strict;
     // A name with a quote, quoted as Newick quotes it.
     const RunResult quoted = run_command(
         {scorer, "log-likelihood", "--tree",

@@ -4,7 +4,9 @@
 # converted to relaxed PHYLIP, scored by IQ-TREE on a tree written with the
 # same names under JC, one log-likelihood per column, and the likelihoods
 # add up to 1/4.
-#   worked_example.sh PROGRAM CONVERT EXAMPLES NEWICK_CHECK
+# IQ-TREE's tree of the converter's output, and the tree that
+# given_names.awk makes of it, score alike with the names file.
+#   worked_example.sh PROGRAM CONVERT EXAMPLES NEWICK_CHECK SCORE
 # Exits 77 (skipped) when iqtree2 is not installed, unless
 # SITEPATTERNS_REQUIRE_IQTREE is set: then that is a failure.
 set -u
@@ -12,6 +14,7 @@ program=$1
 convert=$2
 examples=$3
 newick_check=$4
+score=$5
 if ! command -v iqtree2 >/dev/null; then
     if [ -n "${SITEPATTERNS_REQUIRE_IQTREE:-}" ]; then
         echo "FAIL iqtree2 is not installed (on Debian, the package iqtree)"
@@ -132,8 +135,17 @@ for form in phylip-relaxed phylip-strict; do
     then
         fail "$form, the tree with the names as given: $checked:"
         cat "$scratch/primates.phy.treefile" "$scratch/given.nwk"
+    elif ! tracked written "$score" log-likelihood --tree "$scratch/primates.phy.treefile" --names "$scratch/primates.txt" \
+            --mend-names --taxa 5 >"$scratch/written.lnl" ||
+        ! tracked given "$score" log-likelihood --tree "$scratch/given.nwk" --names "$scratch/primates.txt" \
+            --mend-names --taxa 5 >"$scratch/given.lnl"; then
+        fail "$form, the scorer on IQ-TREE's tree and on the tree with the names as given:"
+        how_they_ended written given
+    elif ! cmp -s "$scratch/written.lnl" "$scratch/given.lnl" || [ "$(wc -l <"$scratch/given.lnl")" != 256 ]; then
+        fail "$form, the scorer gives IQ-TREE's tree and the tree with the names as given other scores"
     else
-        pass "$form, mended names from UTF-16, the map of the cells as given: $sum; IQ-TREE's tree: $checked"
+        pass "$form, mended names from UTF-16, the map of the cells as given: $sum; IQ-TREE's tree: $checked;" \
+            "the scorer takes both trees"
     fi
 done
 # All the patterns over 5 taxa, which add up to 1 on the same tree.
