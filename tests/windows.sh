@@ -243,7 +243,7 @@ refused "the map is the script on standard input" "<" "$scratch/target"
 
 # The scorer, on the Windows program's script (CR LF) and on --taxa.
 echo '((Tax0:0.1,Tax1:0.2):0.05,(Tax2:0.3,Tax3:1e-06):0.1,Tax4:0);' >"$scratch/tree5.nwk"
-"$foreign" 5 >"$scratch/five-windows.run" 2>/dev/null
+outside "${runner[@]}" "$foreign" 5 >"$scratch/five-windows.run" 2>/dev/null
 "$native" 5 >"$scratch/five.run"
 score() {  # score NAME ARGS...: both scorers, each on its program's script
     local name=$1
