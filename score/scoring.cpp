@@ -170,7 +170,7 @@ int Parsimony::length(const std::vector<std::uint8_t>& states, int changed) {
             const auto at = static_cast<std::size_t>(child);
             cost += costs_[at];
             for (std::size_t s = 0; s < 4; ++s) {
-                holding[s] += static_cast<int>((sets_[at] >> s) & 1u);
+                holding[s] += static_cast<int>((static_cast<unsigned>(sets_[at]) >> s) & 1u);
             }
         }
         const int most = *std::max_element(holding.begin(), holding.end());
