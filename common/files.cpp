@@ -11,14 +11,7 @@
 
 std::FILE* open_for_reading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
-std::FILE* open_new_for_writing(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
-
 bool open_on_null_device(std::FILE* stream) { return std::freopen("/dev/null", "rb", stream) != nullptr; }
-
-bool is_writable(const std::string& path) {
-    std::FILE* const file = std::fopen(path.c_str(), "ab");
-    return file != nullptr && std::fclose(file) == 0;
-}
 
 std::filesystem::path path_of(const std::string& path) { return path; }
 

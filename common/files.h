@@ -9,13 +9,16 @@
 // Opens a file for reading bytes; nullptr with errno.
 std::FILE* open_for_reading(const std::string& path);
 
+#ifdef _WIN32
 // Makes a new file and opens it for writing bytes; nullptr with errno,
-// EEXIST where a file of that name is there already.
+// EEXIST where a file of that name is there already. (Elsewhere the names
+// map makes its file in the folder that it checked, by the folder.)
 std::FILE* open_new_for_writing(const std::string& path);
 
 // Whether a file that is there may be written: opened to append, and
 // closed; false with errno.
 bool is_writable(const std::string& path);
+#endif
 
 // The name as std::filesystem takes it, and back.
 std::filesystem::path path_of(const std::string& path);

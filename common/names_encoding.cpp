@@ -66,15 +66,34 @@ std::string from_utf16(std::string_view bytes, bool big_endian, const std::strin
     return text;
 }
 
+// Whether the bytes after a mark of four are units of four bytes, each a
+// code point (at most U+10FFFF), as UTF-32 little-endian has them, most of
+// them of the first plane, as names' letters and line ends are. UTF-16
+// text of letters has a letter where a unit of UTF-32 has its high half.
+bool is_utf32_little_endian(std::string_view bytes) {
+    if (bytes.size() % 4 != 0) {
+        return false;
+    }
+    std::size_t first_plane = 0;
+    for (std::size_t at = 4; at < bytes.size(); at += 4) {
+        if (bytes[at + 3] != '\0' || static_cast<unsigned char>(bytes[at + 2]) > 0x10) {
+            return false;
+        }
+        first_plane += bytes[at + 2] == '\0' ? 1u : 0u;
+    }
+    return 2 * first_plane >= (bytes.size() - 4) / 4;
+}
+
 }  // namespace
 
 // The file's bytes, then its name as the messages show it.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string names_text(std::string bytes, const std::string& shown) {
     const std::string_view view = bytes;
-    // UTF-32's marks begin as UTF-16's little-endian one does, and a text
-    // of UTF-16 holds no U+0000 to take its second half for.
-    if (view.rfind(std::string_view("\xff\xfe\0\0", 4), 0) == 0 ||
+    // UTF-32's little-endian mark begins as UTF-16's does, followed by
+    // U+0000: UTF-32 where every unit of four bytes after it is a code
+    // point, else UTF-16 whose first character is U+0000, told as such.
+    if ((view.rfind(std::string_view("\xff\xfe\0\0", 4), 0) == 0 && is_utf32_little_endian(view)) ||
         view.rfind(std::string_view("\0\0\xfe\xff", 4), 0) == 0) {
         refuse({"the names file " + shown + " is UTF-32, by its byte-order mark", save_as_utf8});
     }

@@ -3,6 +3,8 @@
 // line that names the columns; written whole or not at all.
 #pragma once
 
+#include "map_path.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -36,9 +38,17 @@ public:
 
 private:
     [[noreturn]] void failed(const std::string& reason, bool output_whole) const;
+#ifndef _WIN32
+    // The new file removed, where there is one.
+    void abandon();
+#endif
     std::string path_;  // as given
     std::filesystem::path target_;
     std::filesystem::path new_file_;
+#ifndef _WIN32
+    MapTarget place_;       // the folder, open, and the map's name in it
+    std::string new_name_;  // the new file's name in the folder, or ""
+#endif
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;  // the file's, which goes after it
 };

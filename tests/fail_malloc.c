@@ -1,9 +1,10 @@
 /* Preloaded into the program by the tests (LD_PRELOAD, with glibc): malloc
  * returns NULL, as it does when memory runs out, for every request of
  * exactly SITEPATTERNS_FAIL_MALLOC bytes, or for every request when it is
- * "all", as when memory has run out before the program starts, and hands
- * every other request to the C library's own allocator. So does
- * aligned_alloc, which C++'s aligned new asks.
+ * "all", as when memory has run out before the program starts, or for the
+ * N-th request of the run alone when it is "#N", and hands every other
+ * request to the C library's own allocator. So does aligned_alloc, which
+ * C++'s aligned new asks.
  *
  * Requests stop failing once main returns: what runs after it is not the
  * program's own, and a build with --coverage writes its counts then, with
@@ -22,12 +23,15 @@ typedef int StartMain(Main* main, int argc, char** argv, void (*init)(void), voi
                       void (*rtld_fini)(void), void* stack_end);
 
 static Main* program_main;
+static int main_started;
 static int main_returned;
+static unsigned long long requests;
 
 static int failing(size_t size) {
     const char* failing = getenv("SITEPATTERNS_FAIL_MALLOC");
-    return !main_returned && failing != NULL &&
-           (strcmp(failing, "all") == 0 || strtoull(failing, NULL, 10) == size);
+    if (main_returned || failing == NULL) return 0;
+    if (failing[0] == '#') return main_started && ++requests == strtoull(failing + 1, NULL, 10);
+    return strcmp(failing, "all") == 0 || strtoull(failing, NULL, 10) == size;
 }
 
 void* malloc(size_t size) { return failing(size) ? NULL : __libc_malloc(size); }
@@ -37,6 +41,7 @@ void* aligned_alloc(size_t alignment, size_t size) {
 }
 
 static int watched_main(int argc, char** argv, char** envp) {
+    main_started = 1;
     const int status = program_main(argc, argv, envp);
     main_returned = 1;
     return status;

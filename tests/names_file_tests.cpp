@@ -613,6 +613,14 @@ TEST(NamesFile, NamesFilesAtTheirEdges) {
          message + "NAMES line 2: \"nu\\u0000x\" holds U+0000 NULL, which no name may hold\n" + message +
              "remove U+0000 from those lines: it belongs to no name, and --mend-names does not mend it\n",
          1},
+        {"U+0000 first in UTF-16, little-endian, whose mark UTF-32's begins as",
+         two,
+         {"fasta", "--names", "NAMES"},
+         std::string("\xff\xfe\0\0h\0\n\0", 8),
+         "",
+         message + "NAMES line 1: \"\\u0000h\" holds U+0000 NULL, which no name may hold\n" + message +
+             "remove U+0000 from those lines: it belongs to no name, and --mend-names does not mend it\n",
+         1},
         {"U+0000 in UTF-16, big-endian",
          two,
          {"fasta", "--names", "NAMES"},

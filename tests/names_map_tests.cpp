@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -287,6 +288,7 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
     const std::string over_output = ": the map would overwrite the output\n";
     const std::string emptied = " too: the shell emptied it for the output before the run started\n";
     const std::string own = ": the map is a file of its own, written whole or not at all\n";
+    const std::string needs_own = ": the map needs a file of its own, written whole or not at all\n";
     const std::string not_a_map =
         ", which is there and is not a names map (its first line is not label, given and written): the map "
         "replaces only an old map; name another file, or remove this one first\n";
@@ -344,7 +346,7 @@ TEST(NamesMap, OverwritesNothingOfTheUsers) {
          {"fasta", "--names-map", "/dev/stdout", "FOLDER/in.run"},
          nothing,
          2,
-         message + "--names-map names /dev/stdout, which is a FIFO" + own,
+         message + "--names-map names /dev/stdout, which names an open descriptor, not a file" + needs_own,
          "",
          {},
          false},
@@ -715,6 +717,160 @@ TEST(NamesMap, FollowsALinkInAFolderOfOthersOnlyAsTheSystemWould) {
             EXPECT_EQ(read_file(target), old_map) << c.what;
         }
     }
+}
+
+// Every link that the map's path walks through follows the rule of the
+// last part's: a folder of the path that is another user's link in a
+// sticky folder that others may write is refused, naming that link, as is
+// a link of the user's own that leads through such a link; and a file of
+// another user's there, planted with a mode that others may write, is not
+// taken over. Each refused with status 2, every file as it was.
+TEST(NamesMap, FollowsNoLinkOfOthersInAnyFolderOfThePath) {
+    if (on_windows) GTEST_SKIP() << "Windows' links are not a user's in a shared folder";
+    if (geteuid() != 0) GTEST_SKIP() << "making a link of another user's needs root, and this is not";
+    constexpr uid_t other = 65534;
+    const std::string others = " owns in a sticky folder that others may write: ";
+    const std::string link_rule =
+        "such a link is followed only when it is yours or the folder owner's, as the system follows it\n";
+    struct Case {
+        const char* what;
+        std::string map;  // under the scratch folder
+        std::string err;  // with FOLDER for the scratch folder
+    };
+    const Case cases[] = {
+        {"a folder of the path that another user's link is", "st/tofolder/victim.tsv",
+         "--names-map names FOLDER/st/tofolder/victim.tsv, where FOLDER/st/tofolder is a symbolic link that "
+         "the "
+         "user nobody" +
+             others + link_rule},
+        {"the user's link to another user's link", "st/own2nobody",
+         "--names-map names FOLDER/st/own2nobody, where FOLDER/st/nl is a symbolic link that the user "
+         "nobody" +
+             others + link_rule},
+        {"another user's file, which others may write", "st/planted.tsv",
+         "--names-map names FOLDER/st/planted.tsv, a file that the user nobody" + others +
+             "the map replaces only a file of yours or of the folder owner's, as the system opens one "
+             "there\n"},
+    };
+    for (const Case& c : cases) {
+        const Scratch scratch;
+        const std::string script = scratch.write("in.run", reference_script(2));
+        std::filesystem::create_directory(scratch.path() + "/vict");
+        const std::string victim = scratch.write("vict/victim.tsv", old_map);
+        const std::string sticky = scratch.path() + "/st";
+        std::filesystem::create_directory(sticky);
+        ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+        std::filesystem::create_symlink("../vict", sticky + "/tofolder");
+        ASSERT_EQ(lchown((sticky + "/tofolder").c_str(), other, other), 0) << std::strerror(errno);
+        std::filesystem::create_symlink("../vict/victim.tsv", sticky + "/nl");
+        ASSERT_EQ(lchown((sticky + "/nl").c_str(), other, other), 0) << std::strerror(errno);
+        std::filesystem::create_symlink("nl", sticky + "/own2nobody");
+        const std::string planted = scratch.write("st/planted.tsv", old_map);
+        ASSERT_EQ(chown(planted.c_str(), other, other), 0) << std::strerror(errno);
+        ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+        const std::vector<std::string> before = listing(scratch.path());
+        const RunResult run =
+            run_command({converter, "fasta", "--names-map", scratch.path() + "/" + c.map, script});
+        EXPECT_EQ(run.err, message + replaced(c.err, {{"FOLDER", scratch.path()}})) << c.what << run;
+        EXPECT_EQ(run.exit_status, 2) << c.what;
+        EXPECT_EQ(listing(scratch.path()), before) << c.what;
+        EXPECT_EQ(read_file(victim), old_map) << c.what;
+        EXPECT_EQ(read_file(planted), old_map) << c.what;
+    }
+}
+
+// A path that names an open descriptor (/dev/fd/N, /proc/self/fd/N) is
+// refused as - is: what it leads to is no file of a path's own, and a
+// rename by its name would replace another file.
+TEST(NamesMap, RefusesTheNameOfAnOpenDescriptor) {
+    if (on_windows) GTEST_SKIP() << "Windows has no /dev/fd";
+    const Scratch scratch;
+    const std::string script = scratch.write("in.run", reference_script(2));
+    for (const char* path : {"/dev/fd/0", "/proc/self/fd/0", "/dev/stdin"}) {
+        RunOptions options;
+        options.stdin_path = scratch.write("e.tsv", "");
+        const RunResult run = run_command({converter, "fasta", "--names-map", path, script}, options);
+        EXPECT_EQ(run.err,
+                  message + "--names-map names " + path +
+                      ", which names an open descriptor, not a file: the map needs a file of its own, "
+                      "written whole or not at all\n")
+            << path << run;
+        EXPECT_EQ(run.exit_status, 2) << path;
+        EXPECT_EQ(read_file(scratch.path() + "/e.tsv"), "") << path;
+    }
+}
+
+// Memory that runs out at any request of a run with a map, the first, the
+// second and so on until the runs need no more (20 in a row that fail
+// none): every run ends with status 0, the new map whole in place, or 1,
+// the old map as it was, and no other file is left in the map's folder.
+TEST(NamesMap, NothingLeftWhereverMemoryRunsOut) {
+    if (*fail_malloc_library == '\0') GTEST_SKIP() << no_fail_malloc;
+    const Scratch scratch;
+    const std::string script = scratch.write("in.run", reference_script(6));
+    const std::string names = scratch.write("names.txt", "human\nchimp\ngorilla\n");
+    const std::string map = scratch.path() + "/map.tsv";
+    const std::string whole = header + written(
+                                           "Tax0\thuman\thuman\nTax1\tchimp\tchimp\nTax2\tgorilla\tgorilla\n"
+                                           "Tax3\tTax3\tTax3\nTax4\tTax4\tTax4\nTax5\tTax5\tTax5\n");
+    const std::vector<std::string> command = {converter,     "fasta", "--names", names,
+                                              "--names-map", map,     script};
+    RunOptions quiet;
+    quiet.stdout_path = "/dev/null";
+    const std::string told = run_command(command, quiet).err;
+    int whole_in_a_row = 0;
+    for (int request = 1; request <= 5000 && whole_in_a_row < 20; ++request) {
+        (void)scratch.write("map.tsv", old_map);
+        RunOptions options = failing_malloc("#" + std::to_string(request));
+        options.stdout_path = "/dev/null";
+        const RunResult run = run_command(command, options);
+        const std::string what = "request " + std::to_string(request);
+        ASSERT_TRUE(run.exit_status == 0 || run.exit_status == 1) << what << run;
+        EXPECT_EQ(listing(scratch.path()), (std::vector<std::string>{"in.run", "map.tsv", "names.txt"}))
+            << what;
+        EXPECT_EQ(read_file(map), run.exit_status == 0 ? whole : old_map) << what << run;
+        whole_in_a_row = run.exit_status == 0 && run.err == told ? whole_in_a_row + 1 : 0;
+    }
+    EXPECT_EQ(whole_in_a_row, 20) << "runs that need no more memory than 5000 requests";
+}
+
+// SIGTERM at moments spread through short runs with a map, from their
+// start to past their end: each run leaves the old map, or the new one
+// whole, and no other file, whether the signal came before the new file
+// was made, while it was written, around its rename or after the run.
+TEST(NamesMap, NothingLeftWheneverASignalEndsTheRun) {
+    if (on_windows) GTEST_SKIP() << "wine's programs take no POSIX signal";
+    const Scratch scratch;
+    const std::string script = scratch.write("in.run", reference_script(6));
+    const std::string names = scratch.write("names.txt", "human\nchimp\ngorilla\n");
+    const std::string map = scratch.path() + "/map.tsv";
+    const std::vector<std::string> command = {converter,     "fasta", "--names", names,
+                                              "--names-map", map,     script};
+    RunOptions quiet;
+    quiet.stdout_path = "/dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    (void)scratch.write("map.tsv", old_map);
+    ASSERT_EQ(run_command(command, quiet).exit_status, 0);
+    const std::string whole = read_file(map);
+    const auto run_time =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    int ended = 0;
+    for (int turn = 1; turn <= 300; ++turn) {
+        (void)scratch.write("map.tsv", old_map);
+        RunOptions options = quiet;
+        options.signal_mid_run = SIGTERM;
+        options.signal_after_microseconds = 1 + 2 * run_time * turn / 300;
+        const RunResult run = run_command(command, options);
+        const std::string what = "SIGTERM after " + std::to_string(options.signal_after_microseconds) + " us";
+        ASSERT_TRUE(run.exit_status == 0 || run.signal == SIGTERM) << what << run;
+        ended += run.signal == SIGTERM ? 1 : 0;
+        EXPECT_EQ(listing(scratch.path()), (std::vector<std::string>{"in.run", "map.tsv", "names.txt"}))
+            << what;
+        const std::string now = read_file(map);
+        EXPECT_TRUE(now == old_map || now == whole) << what << ": the map holds\n" << now;
+    }
+    EXPECT_GT(ended, 0) << "no run ended by the signal: the moments are all past the runs";
 }
 
 // A signal that ends the run, sent while it writes, leaves the map's folder

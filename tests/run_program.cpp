@@ -3,6 +3,7 @@
 #include "scratch.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -303,8 +305,15 @@ RunResult run_command(const std::vector<std::string>& command, const RunOptions&
     close_fd(in.read);
     close_fd(out.write);
     close_fd(err.write);
+    if (options.signal_after_microseconds > 0) {
+        // The child is not waited for yet: a signal after its end finds it
+        // still there, and does nothing.
+        std::this_thread::sleep_for(std::chrono::microseconds(options.signal_after_microseconds));
+        if (kill(pid, options.signal_mid_run) != 0) fail("cannot send the signal");
+    }
     RunResult result;
-    exchange(in.write, options.input.value_or(""), out.read, err.read, result, pid, options.signal_mid_run);
+    exchange(in.write, options.input.value_or(""), out.read, err.read, result, pid,
+             options.signal_after_microseconds > 0 ? 0 : options.signal_mid_run);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {

@@ -27,6 +27,9 @@ struct RunOptions {
     // its default action, or ignored, and with no core file to write.
     int signal_mid_run = 0;
     bool signal_ignored = false;
+    // Or send it this many microseconds after the child starts, whatever
+    // it has done by then (0: not at all).
+    long signal_after_microseconds = 0;
     rlim_t address_space = 0;              // RLIMIT_AS for the child, when not 0
     rlim_t file_size = 0;                  // RLIMIT_FSIZE for the child, in bytes, when not 0
     std::vector<std::string> environment;  // NAME=VALUE, added to the child's environment
