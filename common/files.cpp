@@ -15,8 +15,6 @@ bool open_on_null_device(std::FILE* stream) { return std::freopen("/dev/null", "
 
 std::filesystem::path path_of(const std::string& path) { return path; }
 
-std::string utf8_of(const std::filesystem::path& path) { return path.string(); }
-
 bool is_standard_stream(const std::string& path, StandardStream stream) {
     std::error_code error;
     return std::filesystem::equivalent(path, stream == StandardStream::input ? "/dev/stdin" : "/dev/stdout",

@@ -20,9 +20,11 @@ std::FILE* open_new_for_writing(const std::string& path);
 bool is_writable(const std::string& path);
 #endif
 
-// The name as std::filesystem takes it, and back.
+// The name as std::filesystem takes it, and, on Windows, back.
 std::filesystem::path path_of(const std::string& path);
+#ifdef _WIN32
 std::string utf8_of(const std::filesystem::path& path);
+#endif
 
 // Whether a stream's file descriptor is closed, as a program started with
 // 1>&- has it: a file opened then would take its place.

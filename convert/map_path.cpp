@@ -167,7 +167,9 @@ std::string entry_problem(int folder, const std::string& name, const struct stat
         if (opened < 0 || fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
             const int error = opened < 0 ? errno : EISDIR;
             if (opened >= 0) {
-                (void)close(opened);
+                // A file swapped for another kind since it was looked at,
+                // which the races of other users make.
+                (void)close(opened);  // GCOVR_EXCL_LINE
             }
             return std::string(", which cannot be read to tell that it is a names map: ") +
                    std::strerror(S_ISFIFO(status.st_mode) ? EAGAIN : error);
@@ -213,11 +215,13 @@ void push_parts(std::deque<std::string>& parts, const std::string& path, bool in
     }
 }
 
-// An open folder, closed with the last copy of it.
+// An open folder, closed with the last copy of it: opened as a place in
+// the tree alone, which a folder that may be searched and not read allows.
 std::shared_ptr<int> open_folder(int at, const char* name) {
-    const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        return nullptr;
+        // Only a folder removed, or made a link, since it was looked at.
+        return nullptr;  // GCOVR_EXCL_LINE
     }
     return std::shared_ptr<int>(new int(fd), [](const int* folder) {
         (void)close(*folder);

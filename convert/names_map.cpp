@@ -41,9 +41,13 @@ constexpr std::size_t buffer_bytes = std::size_t{256} << 10;
 // holds it, open, whose name it is in.
 std::array<char, 4096> pending_name{};
 std::atomic<bool> pending{false};
+#ifndef _WIN32
 int pending_folder = -1;
+#endif
 
-// Removes the pending file: what a signal's handler may call.
+// Removes the pending file: what a signal's handler may call. Only on the
+// way to a signal's end or to std::_Exit, which leave no coverage data.
+// GCOVR_EXCL_START
 void remove_pending() {
     if (pending.load()) {
 #ifndef _WIN32
@@ -56,6 +60,7 @@ void remove_pending() {
 #endif
     }
 }
+// GCOVR_EXCL_STOP
 
 // The signals that end a run by default and that a person, a shell or a
 // batch system sends: a terminal hung up, an interrupt, a quit, a reader
@@ -128,21 +133,19 @@ bool handle_where_default(int signal) {
 #endif
 }
 
+#ifndef _WIN32
 // The ending signals held, or let through again, so that none comes
 // between making the new file and setting the handlers that remove it,
 // nor between putting it in place and setting them back.
 void hold_ending_signals(bool hold) {
-#ifndef _WIN32
     sigset_t set;
     (void)sigemptyset(&set);
     for (const int signal : ending_signals) {
         (void)sigaddset(&set, signal);
     }
     (void)sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
-#else
-    (void)hold;
-#endif
 }
+#endif
 
 void remove_on_ending_signals(bool on) {
     for (std::size_t i = 0; i < ending_signals.size(); ++i) {

@@ -330,6 +330,15 @@ TEST(ConvertNames, ANamesFileIsReadInTheEncodingsOfSpreadsheets) {
     // A NUL in UTF-16 is a character, which the names check refuses as
     // U+0000 NULL (a case that the fuzzer turned up).
     EXPECT_EQ(names_text(std::string("\xff\xfeH\0\0\0o\0", 8), "n.txt"), std::string("H\0o", 3));
+    // UTF-16 whose first character is U+0000 begins as UTF-32's mark does:
+    // it is UTF-16 where what follows is no UTF-32 of names, of a length
+    // that is no multiple of four, or of units past U+10FFFF, or of letters
+    // where UTF-32's units have their high halves.
+    for (const std::string& utf16 :
+         {std::string("\xff\xfe\0\0h\0", 6), std::string("\xff\xfe\0\0h\0\0\x11", 8),
+          std::string("\xff\xfe\0\0h\0\n\0", 8)}) {
+        EXPECT_EQ(names_text(utf16, "n.txt")[0], '\0') << utf16.size();
+    }
     const std::string save =
         "save it as UTF-8 (a spreadsheet's \"CSV UTF-8\", an editor's encoding \"UTF-8\") and give it again";
     struct Refused {
