@@ -178,9 +178,13 @@ std::string entry_problem(int folder, const std::string& name, const struct stat
         const ssize_t got = read(opened, start.data(), start.size());
         const int error = errno;
         (void)close(opened);
+        // A regular file open for reading that cannot be read: a disk's
+        // failure, which no test makes.
         if (got < 0) {
+            // GCOVR_EXCL_START
             return std::string(", which cannot be read to tell that it is a names map: ") +
                    std::strerror(error);
+            // GCOVR_EXCL_STOP
         }
         return not_a_map(std::string_view(start.data(), static_cast<std::size_t>(got)));
     }

@@ -16,17 +16,22 @@
 # the start) are names; a label after ) is an inner node's, a support
 # value, and stays as it is, as do the branch lengths, the comments and the
 # tree's shape. Each tree is written at the end of the line of its ;, so
-# that the time grows with the file's size. What is not a tree is refused, naming its
-# line, with status 1: a tree without its ;, a file of nothing but blank
-# lines and comments, a label after a branch length or after another
-# label, a ] that no [ opened; so is a taxon's label that the map does not
-# hold. A byte-order mark at the start of the file is left out. Each name
+# that the time grows with the file's size, for one long tree as for many.
+# What is not a tree is refused, naming its line, with status 1: a tree
+# without its ;, a file of nothing but blank lines and comments, a ( or a
+# label after a label or a branch length, a ) that no ( opened or a ( that
+# no ) closed, a , outside the parentheses, a second branch length, one
+# that is not a number or is missing after its :, a ] that no [ opened;
+# so is a taxon's label that the map does not hold. A byte-order mark at the start of the file is left out. Each name
 # as given is written unquoted where it is made of A-Z a-z 0-9 . and -
 # alone, and quoted otherwise: an unquoted _ reads as a space in Newick,
 # and a space, a comma, a parenthesis or a quote would end the name.
 #
 # The map's fields are escaped: \\ for \, \t \n \r, and \u with four hex
 # digits for the other control characters; its lines may end in CR LF.
+# Each \u escape is written as its UTF-8 bytes, in an awk that counts
+# characters and in one that counts bytes, a surrogate pair as the one
+# character it is.
 
 function fail(message) {
     printf "given_names.awk: %s\n", message > "/dev/stderr"
@@ -35,7 +40,7 @@ function fail(message) {
 }
 
 # A field of the map as it was given.
-function unescaped(field, line,    text, i, c, code, digits) {
+function unescaped(field, line,    text, i, c, code) {
     text = ""
     for (i = 1; i <= length(field); i++) {
         c = substr(field, i, 1)
@@ -49,23 +54,48 @@ function unescaped(field, line,    text, i, c, code, digits) {
         else if (c == "n") text = text "\n"
         else if (c == "r") text = text "\r"
         else if (c == "u" && substr(field, i + 1, 4) ~ /^[0-9a-fA-F][0-9a-fA-F][0-9a-fA-F][0-9a-fA-F]$/) {
-            digits = tolower(substr(field, i + 1, 4))
-            code = 0
-            for (; length(digits) > 0; digits = substr(digits, 2)) {
-                code = 16 * code + index("0123456789abcdef", substr(digits, 1, 1)) - 1
-            }
+            code = hex(substr(field, i + 1, 4))
             i += 4
             # No name holds U+0000, which each awk writes its own way.
             if (code == 0) fail(map ": line " line ": \\u0000 is U+0000, which no name holds")
-            # An awk that counts characters writes U+0080 to U+009F in
-            # UTF-8 itself; one that counts bytes is given them.
-            if (code < 128 || characters) text = text sprintf("%c", code)
-            else text = text sprintf("%c%c", 192 + int(code / 64), 128 + code % 64)
+            # A surrogate pair is one code point beyond U+FFFF.
+            if (code >= 55296 && code < 56320 && substr(field, i + 1, 2) == "\\u" &&
+                tolower(substr(field, i + 3, 4)) ~ /^d[c-f][0-9a-f][0-9a-f]$/) {
+                code = 65536 + (code - 55296) * 1024 + hex(substr(field, i + 3, 4)) - 56320
+                i += 6
+            } else if (code >= 55296 && code < 57344) {
+                fail(map ": line " line ": \\u" substr(field, i - 3, 4) " is half of a surrogate pair, which " \
+                     "names no character")
+            }
+            text = text utf8(code)
         } else {
             fail(map ": line " line ": \\" c " is not an escape of the names map")
         }
     }
     return text
+}
+
+# The number of four hex digits.
+function hex(digits,    code) {
+    digits = tolower(digits)
+    code = 0
+    for (; length(digits) > 0; digits = substr(digits, 2)) {
+        code = 16 * code + index("0123456789abcdef", substr(digits, 1, 1)) - 1
+    }
+    return code
+}
+
+# A code point as the awk writes it in UTF-8: one that counts characters
+# (its test at the start) writes it itself, one that counts bytes is
+# given its bytes.
+function utf8(code) {
+    if (code < 128 || characters) return sprintf("%c", code)
+    if (code < 2048) return sprintf("%c%c", 192 + int(code / 64), 128 + code % 64)
+    if (code < 65536) {
+        return sprintf("%c%c%c", 224 + int(code / 4096), 128 + int(code / 64) % 64, 128 + code % 64)
+    }
+    return sprintf("%c%c%c%c", 240 + int(code / 262144), 128 + int(code / 4096) % 64, 128 + int(code / 64) % 64,
+                   128 + code % 64)
 }
 
 # A name as Newick writes it.
@@ -83,14 +113,60 @@ function label(value, raw) {
              (previous == "label" ? "another label" : "a branch length") ", where , ) or ; belongs")
     }
     begin_tree()
-    if (previous == ":" || previous == ")") {
-        out = out raw
+    if (previous == ":") {
+        if (value !~ /^[+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?$/) {
+            fail(tree_file ": line " FNR ": the branch length \"" value "\" is not a number")
+        }
+        emit(raw)
+    } else if (previous == ")") {
+        emit(raw)
     } else if (value in given) {
-        out = out quoted(given[value])
+        emit(quoted(given[value]))
     } else {
         fail("the tree's taxon \"" value "\" is not in the map " map)
     }
     previous = previous == ":" ? "length" : "label"
+}
+
+# A mark of Newick's ( , ) : ;, where the tree so far lets it stand.
+function mark(c) {
+    if (c == ":" && previous == "length") fail(tree_file ": line " FNR ": a second branch length, after one")
+    if (c != ":" && previous == ":") fail(tree_file ": line " FNR ": a branch length is missing after its :")
+    if (c == "(" && (previous == "label" || previous == "length" || previous == ")")) {
+        fail(tree_file ": line " FNR ": a ( after " previous_name() ", where , ) or ; belongs")
+    }
+    if ((c == "," || c == ")") && parens == 0) {
+        fail(tree_file ": line " FNR ": " (c == "," ? "a , outside the tree's parentheses" : "a ) that no ( opened"))
+    }
+    if (c == ";" && parens > 0) {
+        fail(tree_file ": line " FNR ": the tree ends with " parens " ( that no ) closed")
+    }
+    if (c == ";" && previous == "start") fail(tree_file ": line " FNR ": a ; where no tree began")
+    begin_tree()
+    parens += (c == "(") - (c == ")")
+    emit(c)
+    previous = c == ";" ? "start" : c
+    if (c == ";") {
+        open = 0
+        trees++
+    }
+}
+
+function previous_name() {
+    return previous == "label" ? "a label" : previous == "length" ? "a branch length" : "a )"
+}
+
+# A piece of the output, kept until the trees of its line are whole; the
+# pieces are written after each other, so that a long tree costs its
+# length and no more.
+function emit(text) {
+    piece[++pieces] = text
+}
+
+function write_pieces(    k) {
+    for (k = 1; k <= pieces; k++) printf "%s", piece[k]
+    split("", piece)
+    pieces = 0
 }
 
 # A tree begins at its first label or mark of Newick's, not at a comment
@@ -103,79 +179,70 @@ function begin_tree() {
 }
 
 # A line of the trees: its tokens, each tree written once its ; is read.
-# A comment and a quoted label may go on over lines; a label may not.
-function read_line(line,    n, i, j, c) {
-    n = length(line)
-    for (i = 1; i <= n;) {
-        c = substr(line, i, 1)
-        if (depth > 0 || c == "[") {
-            if (depth == 0) commented = FNR
-            for (j = i; j <= n; j++) {
-                c = substr(line, j, 1)
-                depth += (c == "[") - (c == "]")
-                if (depth == 0) break
-            }
-            out = out substr(line, i, j - i + 1)
-            i = j + 1
-        } else if (quoting || c == "'") {
+# A quoted label and a comment may go on over lines; a label may not. The
+# line is cut into its tokens at once, each mark of Newick's and each
+# blank a token of its own, by split and gsub, which take a time that
+# grows with the line's length in every awk: read a character at a time,
+# some awks find each one from the line's start.
+function read_line(line,    chunks, j, piece_of, n, k, t, count) {
+    # At the commas first, into short pieces: busybox's gsub takes longer
+    # than its line's length on a long one.
+    chunks = split(line, chunk, ",")
+    count = 0
+    for (j = 1; j <= chunks; j++) {
+        piece_of = chunk[j] (j < chunks ? "," : "")
+        gsub(/[][()':;, \t\r]/, "\001&\001", piece_of)
+        n = split(piece_of, part, "\001")
+        for (k = 1; k <= n; k++) {
+            if (part[k] != "") token[++count] = part[k]
+        }
+    }
+    split("", chunk)
+    split("", part)
+    for (k = 1; k <= count; k++) {
+        t = token[k]
+        if (quoting || (t == "'" && depth == 0)) {
             if (!quoting) {
                 begin_tree()
                 quoting = 1
                 quoted_at = FNR
                 value = ""
                 raw = "'"
-                i++
-            }
-            for (; i <= n; i++) {
-                c = substr(line, i, 1)
-                raw = raw c
-                if (c == "'" && substr(line, i + 1, 1) == "'") {
-                    value = value "'"
-                    raw = raw "'"
-                    i++
-                } else if (c == "'") {
-                    break
-                } else {
-                    value = value c
-                }
-            }
-            if (i > n) {
-                value = value "\n"
-                raw = raw "\n"
-            } else {
+            } else if (t == "'" && k < count && token[k + 1] == "'") {
+                value = value "'"
+                raw = raw "''"
+                k++
+            } else if (t == "'") {
                 quoting = 0
-                label(value, raw)
-                i++
+                label(value, raw "'")
+            } else {
+                value = value t
+                raw = raw t
             }
-        } else if (c == "]") {
+        } else if (depth > 0 || t == "[") {
+            if (depth == 0) commented = FNR
+            depth += (t == "[") - (t == "]")
+            emit(t)
+        } else if (t == "]") {
             fail(tree_file ": line " FNR ": a ] that no comment [ opened")
-        } else if (index("(),:;", c)) {
-            begin_tree()
-            out = out c
-            previous = c == ";" ? "(" : c
-            i++
-            if (c == ";") {
-                open = 0
-                trees++
-            }
-        } else if (index(" \t\r", c)) {
-            out = out c
-            i++
+        } else if (length(t) == 1 && index("(),:;", t)) {
+            mark(t)
+        } else if (t == " " || t == "\t" || t == "\r") {
+            emit(t)
         } else {
-            for (j = i; j <= n && !index(delimiters, substr(line, j, 1)); j++) {
-            }
-            label(substr(line, i, j - i), substr(line, i, j - i))
-            i = j
+            label(t, t)
         }
     }
-    if (quoting) return
-    out = out "\n"
+    split("", token)
+    if (quoting) {
+        value = value "\n"
+        raw = raw "\n"
+        return
+    }
+    emit("\n")
     # The trees that this line ended, with what stands between them, once
     # no tree goes on past it.
-    if (trees > 0 && !open && depth == 0) {
-        printf "%s", out
-        out = ""
-    }
+    if (trees > 0 && !open && depth == 0) write_pieces()
 }
 
 BEGIN {
@@ -194,9 +261,9 @@ BEGIN {
     }
     map = ARGV[1]
     tree_file = ARGV[2]
-    characters = length("\303\251") == 1
-    delimiters = "()[]':;, \t\r"
-    previous = "("
+    # An awk that counts characters takes this one of three bytes for one.
+    characters = length("\344\270\255") == 1
+    previous = "start"
 }
 
 FILENAME == map {
@@ -225,5 +292,5 @@ END {
     if (depth > 0) fail(tree_file ": line " commented ": a comment [ that does not end")
     if (open) fail(tree_file ": line " opened ": a tree that does not end with ;")
     if (trees == 0) fail(tree_file ": no tree, only blank lines and comments")
-    printf "%s", out
+    write_pieces()
 }

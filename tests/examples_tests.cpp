@@ -32,6 +32,13 @@ std::vector<std::vector<std::string>> awks(bool with_busybox) {
             found.push_back({on_path.front()});
         }
     }
+    // GNU awk counts characters in a UTF-8 locale and bytes in the C one:
+    // both.
+    const std::vector<std::string> gawk = find_on_path("gawk");
+    if (!gawk.empty()) {
+        found.push_back({"env", "LC_ALL=C.UTF-8", gawk.front()});
+        found.push_back({"env", "LC_ALL=C", gawk.front()});
+    }
     const std::vector<std::string> busybox = find_on_path("busybox");
     if (with_busybox && !busybox.empty() &&
         run_command({busybox.front(), "awk", "BEGIN {}"}).exit_status == 0) {
@@ -42,7 +49,9 @@ std::vector<std::vector<std::string>> awks(bool with_busybox) {
 
 // The awk's name, for a message.
 std::string named(const std::vector<std::string>& awk) {
-    return awk.size() == 1 ? awk.front() : awk.front() + " " + awk.back();
+    std::string name;
+    for (const std::string& word : awk) name += (name.empty() ? "" : " ") + word;
+    return name;
 }
 
 // The site likelihoods that IQ-TREE 2.0 printed for the script of 3 taxa
@@ -298,6 +307,27 @@ TEST(GivenNames, WritesTheTreeWithTheNamesAsGiven) {
          name + "TREE: line 2: a quoted label ' that does not end\n", 1},
         {"a comment that does not end", primates_map, "(Homo_sapiens:0.1[x);\n", "",
          name + "TREE: line 1: a comment [ that does not end\n", 1},
+        {"a quoted inner label over lines, a comment's bracket within it", primates_map,
+         "(Homo_sapiens,Pan-paniscus)'x\n[y]z';\n", "('Homo sapiens',Pan-paniscus)'x\n[y]z';\n", "", 0},
+        {"a ) that no ( opened", primates_map, "(Homo_sapiens,Pongo_abelii,(Pan-paniscus)));\n", "",
+         name + "TREE: line 1: a ) that no ( opened\n", 1},
+        {"a ( that no ) closed", primates_map, "((Homo_sapiens,Pongo_abelii,(Pan-paniscus);\n", "",
+         name + "TREE: line 1: the tree ends with 2 ( that no ) closed\n", 1},
+        {"a second branch length", primates_map, "(Homo_sapiens:0.1:0.2,Pan-paniscus);\n", "",
+         name + "TREE: line 1: a second branch length, after one\n", 1},
+        {"a branch length that is not a number", primates_map, "(Homo_sapiens:abc,Pan-paniscus);\n", "",
+         name + "TREE: line 1: the branch length \"abc\" is not a number\n", 1},
+        {"a label where a branch length should be", primates_map,
+         "(Homo_sapiens:Pan-paniscus,Pongo_abelii);\n", "",
+         name + "TREE: line 1: the branch length \"Pan-paniscus\" is not a number\n", 1},
+        {"an empty branch length", primates_map, "(Homo_sapiens:,Pan-paniscus);\n", "",
+         name + "TREE: line 1: a branch length is missing after its :\n", 1},
+        {"taxa without parentheses", primates_map, "Homo_sapiens,Pan-paniscus;\n", "",
+         name + "TREE: line 1: a , outside the tree's parentheses\n", 1},
+        {"a tree that begins with )", primates_map, ")Homo_sapiens(;\n", "",
+         name + "TREE: line 1: a ) that no ( opened\n", 1},
+        {"a ( after a label", primates_map, "(Homo_sapiens(Pan-paniscus));\n", "",
+         name + "TREE: line 1: a ( after a label, where , ) or ; belongs\n", 1},
     };
     const std::vector<std::vector<std::string>> found = awks(true);
     if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the program with";
@@ -353,6 +383,64 @@ TEST(GivenNames, WritesTheTreeWithTheNamesAsGiven) {
                   "usage: awk -f given_names.awk NAMES_MAP TREES (a name with = in it as ./run=1.tsv)\n")
             << named(awk);
         EXPECT_EQ(usage.exit_status, 2) << named(awk);
+    }
+}
+
+// The UTF-8 of a code point, as the tests spell it.
+std::string utf8_of_code(unsigned code) {
+    std::string text;
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xc0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3f));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xe0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        text += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        text += static_cast<char>(0xf0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        text += static_cast<char>(0x80 | (code & 0x3f));
+    }
+    return text;
+}
+
+// Each \u escape of a map written as its UTF-8 bytes, in an awk that
+// counts characters and in one that counts bytes alike: at each length of
+// UTF-8's edges, a surrogate pair as the one character it is, and half of
+// one refused.
+TEST(GivenNames, WritesEachEscapeAsItsUtf8InEveryAwk) {
+    struct Case {
+        const char* escape;
+        unsigned code;  // 0 for a refusal
+    };
+    const Case cases[] = {{"\\u0080", 0x80},           {"\\u07ff", 0x7ff},  {"\\u0800", 0x800},
+                          {"\\u4e2d", 0x4e2d},         {"\\uFFFF", 0xffff}, {"\\ud800\\udc00", 0x10000},
+                          {"\\ud83d\\ude00", 0x1f600}, {"\\ud800", 0},      {"\\udc00x", 0}};
+    const std::vector<std::vector<std::string>> found = awks(true);
+    if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the program with";
+    for (const std::vector<std::string>& awk : found) {
+        for (const Case& c : cases) {
+            const Scratch scratch;
+            const std::string map = scratch.write("names.tsv", map_header + "Tax0\tx" + c.escape + "\tx_\n");
+            const std::string tree = scratch.write("tree.nwk", "(x_,x_);\n");
+            std::vector<std::string> command = awk;
+            command.insert(command.end(), {"-f", given_names, map, tree});
+            const RunResult run = run_command(command);
+            const std::string what = named(awk) + ": " + c.escape;
+            if (c.code == 0) {
+                EXPECT_EQ(run.exit_status, 1) << what << run;
+                EXPECT_NE(run.err.find("is half of a surrogate pair, which names no character"),
+                          std::string::npos)
+                    << what << run;
+                continue;
+            }
+            const std::string name = "'x" + utf8_of_code(c.code) + "'";
+            EXPECT_EQ(run.out, "(" + name + "," + name + ");\n") << what << run;
+            EXPECT_EQ(run.exit_status, 0) << what;
+        }
     }
 }
 

@@ -813,6 +813,7 @@ TEST(NamesMap, RefusesTheNameOfAnOpenDescriptor) {
 // none): every run ends with status 0, the new map whole in place, or 1,
 // the old map as it was, and no other file is left in the map's folder.
 TEST(NamesMap, NothingLeftWhereverMemoryRunsOut) {
+    if (on_windows) GTEST_SKIP() << "the failing malloc is Linux's, and the Windows converter runs in wine";
     if (*fail_malloc_library == '\0') GTEST_SKIP() << no_fail_malloc;
     const Scratch scratch;
     const std::string script = scratch.write("in.run", reference_script(6));
