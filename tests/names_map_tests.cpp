@@ -794,7 +794,7 @@ TEST(NamesMap, RefusesTheNameOfAnOpenDescriptor) {
     if (on_windows) GTEST_SKIP() << "Windows has no /dev/fd";
     const Scratch scratch;
     const std::string script = scratch.write("in.run", reference_script(2));
-    for (const char* path : {"/dev/fd/0", "/proc/self/fd/0", "/dev/stdin"}) {
+    for (const char* path : {"/dev/fd/0", "/dev/fd/3", "/proc/self/fd/0", "/dev/stdin"}) {
         RunOptions options;
         options.stdin_path = scratch.write("e.tsv", "");
         const RunResult run = run_command({converter, "fasta", "--names-map", path, script}, options);
