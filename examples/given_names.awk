@@ -180,60 +180,27 @@ function begin_tree() {
 
 # A line of the trees: its tokens, each tree written once its ; is read.
 # A quoted label and a comment may go on over lines; a label may not. The
-# line is cut into its tokens at once, each mark of Newick's and each
-# blank a token of its own, by split and gsub, which take a time that
-# grows with the line's length in every awk: read a character at a time,
-# some awks find each one from the line's start.
-function read_line(line,    chunks, j, piece_of, n, k, t, count) {
-    # At the commas first, into short pieces: busybox's gsub takes longer
-    # than its line's length on a long one.
+# line is cut into its tokens by split and gsub, each mark of Newick's and
+# each blank a token of its own, first at its commas, into short pieces
+# (busybox's gsub takes longer than its line's length on a long one), and
+# each token is taken as it comes: a time that grows with the line's
+# length in every awk, where a character at a time some awks find each
+# one from the line's start.
+function read_line(line,    chunks, j, piece_of, n, k) {
     chunks = split(line, chunk, ",")
-    count = 0
     for (j = 1; j <= chunks; j++) {
         piece_of = chunk[j] (j < chunks ? "," : "")
         gsub(/[][()':;, \t\r]/, "\001&\001", piece_of)
         n = split(piece_of, part, "\001")
         for (k = 1; k <= n; k++) {
-            if (part[k] != "") token[++count] = part[k]
+            if (part[k] != "") take(part[k])
         }
     }
     split("", chunk)
     split("", part)
-    for (k = 1; k <= count; k++) {
-        t = token[k]
-        if (quoting || (t == "'" && depth == 0)) {
-            if (!quoting) {
-                begin_tree()
-                quoting = 1
-                quoted_at = FNR
-                value = ""
-                raw = "'"
-            } else if (t == "'" && k < count && token[k + 1] == "'") {
-                value = value "'"
-                raw = raw "''"
-                k++
-            } else if (t == "'") {
-                quoting = 0
-                label(value, raw "'")
-            } else {
-                value = value t
-                raw = raw t
-            }
-        } else if (depth > 0 || t == "[") {
-            if (depth == 0) commented = FNR
-            depth += (t == "[") - (t == "]")
-            emit(t)
-        } else if (t == "]") {
-            fail(tree_file ": line " FNR ": a ] that no comment [ opened")
-        } else if (length(t) == 1 && index("(),:;", t)) {
-            mark(t)
-        } else if (t == " " || t == "\t" || t == "\r") {
-            emit(t)
-        } else {
-            label(t, t)
-        }
-    }
-    split("", token)
+    # A quote at the line's end ends its label: '' is a quote within one
+    # line only.
+    if (quote_ends) close_quote()
     if (quoting) {
         value = value "\n"
         raw = raw "\n"
@@ -243,6 +210,53 @@ function read_line(line,    chunks, j, piece_of, n, k, t, count) {
     # The trees that this line ended, with what stands between them, once
     # no tree goes on past it.
     if (trees > 0 && !open && depth == 0) write_pieces()
+}
+
+# A token of a line: a quote, a comment's bracket, a mark of Newick's, a
+# blank, or the text of a label or a branch length. A quote within a
+# quoted label ends it unless the next token is a quote too, which makes
+# the two one quote of the label.
+function take(t) {
+    if (quote_ends) {
+        quote_ends = 0
+        if (t == "'") {
+            value = value "'"
+            raw = raw "''"
+            return
+        }
+        close_quote()
+    }
+    if (quoting) {
+        if (t == "'") {
+            quote_ends = 1
+        } else {
+            value = value t
+            raw = raw t
+        }
+    } else if (t == "'" && depth == 0) {
+        begin_tree()
+        quoting = 1
+        quoted_at = FNR
+        value = ""
+        raw = "'"
+    } else if (depth > 0 || t == "[") {
+        if (depth == 0) commented = FNR
+        depth += (t == "[") - (t == "]")
+        emit(t)
+    } else if (t == "]") {
+        fail(tree_file ": line " FNR ": a ] that no comment [ opened")
+    } else if (length(t) == 1 && index("(),:;", t)) {
+        mark(t)
+    } else if (t == " " || t == "\t" || t == "\r") {
+        emit(t)
+    } else {
+        label(t, t)
+    }
+}
+
+function close_quote() {
+    quoting = 0
+    label(value, raw "'")
 }
 
 BEGIN {
