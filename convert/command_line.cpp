@@ -3,6 +3,7 @@
 // status.
 #include "command_line.h"
 
+#include "arguments.h"
 #include "convert.h"
 #include "exit_status.h"
 #include "files.h"
@@ -17,7 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -157,17 +157,9 @@ void check_files(const std::string& names_path, const std::string& map_path, con
 class Parser {
 public:
     Options parse(int argc, char** argv) {
-        bool options_end = false;
-        for (int i = 1; i < argc; ++i) {
-            const std::string arg = argv[i];
-            if (!options_end && arg == "--") {
-                options_end = true;
-            } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
-                option(arg, i + 1 < argc ? argv[i + 1] : nullptr, i);
-            } else {
-                operand(arg);
-            }
-        }
+        walk_arguments(
+            argc, argv, [this](const std::string& arg, const char* next, int& i) { option(arg, next, i); },
+            [this](const std::string& arg) { operand(arg); });
         if (!format_given_) {
             usage("the format is missing");
         }
@@ -274,14 +266,13 @@ int run_convert(int argc, char** argv) {
     try {
         // --help and --version anywhere among the options, but as the file
         // of an option that takes one: that is always the next argument.
-        for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-            if (std::strcmp(argv[i], "--names") == 0 || std::strcmp(argv[i], "--names-map") == 0) {
-                ++i;
-            } else if (std::strcmp(argv[i], "--help") == 0) {
-                return finish_text(help_text());
-            } else if (std::strcmp(argv[i], "--version") == 0) {
-                return finish_text("sitepatterns-convert " SITEPATTERNS_VERSION "\n");
-            }
+        switch (asked_for(argc, argv, {"--names", "--names-map"})) {
+        case Asked::help:
+            return finish_text(help_text());
+        case Asked::version:
+            return finish_text("sitepatterns-convert " SITEPATTERNS_VERSION "\n");
+        case Asked::nothing:
+            break;
         }
         convert(Parser().parse(argc, argv));
         return 0;

@@ -2,6 +2,7 @@
 // help and the version.
 #include "command_line.h"
 
+#include "arguments.h"
 #include "exit_status.h"
 #include "files.h"
 #include "options.h"
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <set>
@@ -123,17 +123,9 @@ int taxa_count(const std::string& text) {
 class Parser {
 public:
     Options parse(int argc, char** argv) {
-        bool options_end = false;
-        for (int i = 1; i < argc; ++i) {
-            const std::string arg = argv[i];
-            if (!options_end && arg == "--") {
-                options_end = true;
-            } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
-                option(arg, i + 1 < argc ? argv[i + 1] : nullptr, i);
-            } else {
-                operand(arg);
-            }
-        }
+        walk_arguments(
+            argc, argv, [this](const std::string& arg, const char* next, int& i) { option(arg, next, i); },
+            [this](const std::string& arg) { operand(arg); });
         check();
         return options_;
     }
@@ -233,15 +225,13 @@ int run_score(int argc, char** argv) {
     set_program_name("sitepatterns-score");
     std::set_new_handler(out_of_memory);
     try {
-        for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-            if (std::strcmp(argv[i], "--tree") == 0 || std::strcmp(argv[i], "--names") == 0 ||
-                std::strcmp(argv[i], "--model") == 0 || std::strcmp(argv[i], "--taxa") == 0) {
-                ++i;
-            } else if (std::strcmp(argv[i], "--help") == 0) {
-                return finish_text(help_text);
-            } else if (std::strcmp(argv[i], "--version") == 0) {
-                return finish_text("sitepatterns-score " SITEPATTERNS_VERSION "\n");
-            }
+        switch (asked_for(argc, argv, {"--tree", "--names", "--model", "--taxa"})) {
+        case Asked::help:
+            return finish_text(help_text);
+        case Asked::version:
+            return finish_text("sitepatterns-score " SITEPATTERNS_VERSION "\n");
+        case Asked::nothing:
+            break;
         }
         score(Parser().parse(argc, argv));
         return 0;
