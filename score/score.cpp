@@ -170,19 +170,23 @@ private:
     double carried_ = 0;
 };
 
-void write_spectrum(const std::map<int, std::pair<std::uint64_t, Sum>>& lengths, bool probabilities) {
+void write_spectrum(const std::vector<std::pair<std::uint64_t, Sum>>& lengths, bool probabilities) {
     std::uint64_t columns = 0;
     Sum probability;
     Sum weighted;
-    for (const auto& [length, figures] : lengths) {
-        write_integer(length);
+    for (std::size_t length = 0; length < lengths.size(); ++length) {
+        const auto& figures = lengths[length];
+        if (figures.first == 0) {
+            continue;
+        }
+        write_integer(static_cast<long long>(length));
         write_text(" ");
         write_integer(static_cast<long long>(figures.first));
         if (probabilities) {
             write_text(" ");
             write_number(figures.second.value());
             probability.add(figures.second.value());
-            weighted.add(figures.second.value() * length);
+            weighted.add(figures.second.value() * static_cast<double>(length));
         }
         write_line_end();
         columns += figures.first;
@@ -198,17 +202,20 @@ void write_spectrum(const std::map<int, std::pair<std::uint64_t, Sum>>& lengths,
     write_line_end();
 }
 
-// Walks the columns, in the matrix's order, and writes each one's score.
+// Walks the columns, in the matrix's order, four at a time, and writes
+// each one's score.
 void write_scores(const Options& options, const ScoringTree& tree, const std::optional<Model>& model,
                   std::size_t taxa) {
     const std::uint64_t columns = std::uint64_t{1} << (2 * (taxa - (options.all_patterns ? 0 : 1)));
+    // A matrix of one taxon has one column, a, without all the patterns.
+    const std::size_t each = columns < 4 ? static_cast<std::size_t>(columns) : 4;
     std::optional<Likelihood> likelihood;
     if (model) {
         likelihood.emplace(tree, *model);
     }
     Parsimony parsimony(tree);
-    std::vector<std::uint8_t> states(taxa, 0);
-    std::map<int, std::pair<std::uint64_t, Sum>> spectrum;
+    std::vector<std::uint8_t> states(taxa - 1, 0);
+    std::vector<std::pair<std::uint64_t, Sum>> spectrum(taxa);
     if (options.measure == Measure::sitelh) {
         write_text("1 ");
         write_integer(static_cast<long long>(columns));
@@ -216,36 +223,51 @@ void write_scores(const Options& options, const ScoringTree& tree, const std::op
         write_text("Site_Lh   ");
     }
     int changed = 0;
-    for (std::uint64_t column = 0; column < columns; ++column) {
+    for (std::uint64_t column = 0; column < columns; column += 4) {
         if (column > 0) {
             changed = next_column(states);
         }
         switch (options.measure) {
-        case Measure::parsimony:
-            write_integer(parsimony.length(states, changed));
-            write_line_end();
-            break;
-        case Measure::spectrum: {
-            auto& figures = spectrum[parsimony.length(states, changed)];
-            ++figures.first;
-            if (likelihood) {
-                figures.second.add(likelihood->probability(states, changed));
+        case Measure::parsimony: {
+            const std::array<int, 4> lengths = parsimony.lengths(states, changed);
+            for (std::size_t x = 0; x < each; ++x) {
+                write_integer(lengths[x]);
+                write_line_end();
             }
             break;
         }
-        case Measure::sitelh:
-            write_text(" ");
-            write_number(std::log(likelihood->probability(states, changed)));
+        case Measure::spectrum: {
+            const std::array<int, 4> lengths = parsimony.lengths(states, changed);
+            std::array<double, 4> p{};
+            if (likelihood) {
+                p = likelihood->probabilities(states, changed);
+            }
+            for (std::size_t x = 0; x < each; ++x) {
+                auto& figures = spectrum[static_cast<std::size_t>(lengths[x])];
+                ++figures.first;
+                figures.second.add(p[x]);
+            }
             break;
+        }
+        case Measure::sitelh: {
+            const std::array<double, 4> p = likelihood->probabilities(states, changed);
+            for (std::size_t x = 0; x < each; ++x) {
+                write_text(" ");
+                write_number(std::log(p[x]));
+            }
+            break;
+        }
         case Measure::log_likelihood:
         case Measure::likelihood: {
-            const double p = likelihood->probability(states, changed);
-            const double value = options.measure == Measure::likelihood ? p : std::log(p);
-            if (options.binary) {
-                write_binary(value);
-            } else {
-                write_number(value);
-                write_line_end();
+            const std::array<double, 4> p = likelihood->probabilities(states, changed);
+            for (std::size_t x = 0; x < each; ++x) {
+                const double value = options.measure == Measure::likelihood ? p[x] : std::log(p[x]);
+                if (options.binary) {
+                    write_binary(value);
+                } else {
+                    write_number(value);
+                    write_line_end();
+                }
             }
             break;
         }
@@ -285,7 +307,7 @@ void score(const Options& options) {
     } else {
         labels = checked_script_labels(options.script_path);
     }
-    const ScoringTree scoring = scoring_tree(tree, leaf_names(options, labels), tree_file);
+    const ScoringTree scoring = rooted_at_hub(scoring_tree(tree, leaf_names(options, labels), tree_file));
     // A spectrum of a tree without lengths counts the columns alone.
     const bool any_length = std::any_of(tree.nodes.begin() + 1, tree.nodes.end(),
                                         [](const TreeNode& node) { return node.length; });
