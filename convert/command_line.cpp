@@ -12,6 +12,7 @@
 #include "names_map.h"
 #include "options.h"
 #include "output.h"
+#include "part.h"
 #include "report.h"
 #include "text.h"
 
@@ -30,7 +31,7 @@
 
 // The usage, in the two halves that --help puts on two lines.
 #define CONVERT_USAGE_OPTIONS "FORMAT [--names FILE [--mend-names]] [--names-map FILE]"
-#define CONVERT_USAGE_REST "[--all-patterns] [--edited] [SCRIPT]"
+#define CONVERT_USAGE_REST "[--all-patterns] [--edited] [--part K/M] [SCRIPT]"
 
 namespace {
 
@@ -61,6 +62,9 @@ constexpr const char* help_rest =
     "                  the script's columns the first quarter\n"
     "  --edited        take a script whose rows are not the matrix of sitepatterns:\n"
     "                  only their length and their symbols a, c, g, t are checked\n"
+    "  --part K/M      write the K-th of M runs of consecutive columns alone, the\n"
+    "                  first runs a column longer, each part a whole alignment of\n"
+    "                  its columns; the whole script is read and checked\n"
     "\n"
     "A name is made of the letters A-Z and a-z, the digits 0-9 and _ - . alone.\n"
     "\n"
@@ -169,6 +173,11 @@ public:
         if (options_.mend_names && options_.names_path.empty()) {
             usage("--mend-names mends the names of a names file, and --names gives none");
         }
+        if (options_.part && !options_.map_path.empty()) {
+            usage(
+                "--names-map with --part: the parts' jobs would each write the map; make it once, "
+                "without --part");
+        }
         check_files(options_.names_path, options_.map_path, options_.script_path);
         return options_;
     }
@@ -186,8 +195,27 @@ private:
                    takes_file(arg, next, i, "--names-map", "the file to write the map to",
                               options_.map_path)) {
             return;
+        } else if (arg == "--part" || arg.rfind("--part=", 0) == 0) {
+            part(arg, next, i);
         } else {
             usage("there is no option " + shown_name(arg) + option_hint(arg));
+        }
+    }
+    // --part K/M or --part=K/M.
+    void part(const std::string& arg, const char* next, int& i) {
+        if (options_.part) {
+            usage("--part is given twice");
+        }
+        const bool separate = arg == "--part";
+        const std::string value = separate ? (next != nullptr ? next : "") : arg.substr(7);
+        if (value.empty()) {
+            usage("--part needs its K/M");
+        }
+        i += separate ? 1 : 0;
+        std::string problem;
+        options_.part = parse_part(value, problem);
+        if (!options_.part) {
+            usage(problem);
         }
     }
     // For an option that is the start of one or more of the converter's,
@@ -197,7 +225,7 @@ private:
         const std::string given = arg.substr(0, arg.find('='));
         std::string meant;
         for (const std::string_view option : {"--all-patterns", "--edited", "--mend-names", "--names",
-                                              "--names-map", "--help", "--version"}) {
+                                              "--names-map", "--part", "--help", "--version"}) {
             if (option.starts_with(given) && (meant.empty() || option.size() < meant.size())) {
                 meant = option;
             }
@@ -266,7 +294,7 @@ int run_convert(int argc, char** argv) {
     try {
         // --help and --version anywhere among the options, but as the file
         // of an option that takes one: that is always the next argument.
-        switch (asked_for(argc, argv, {"--names", "--names-map"})) {
+        switch (asked_for(argc, argv, {"--names", "--names-map", "--part"})) {
         case Asked::help:
             return finish_text(help_text());
         case Asked::version:

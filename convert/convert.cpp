@@ -11,6 +11,7 @@
 #include "names_file.h"
 #include "names_map.h"
 #include "output.h"
+#include "part.h"
 #include "report.h"
 #include "row_check.h"
 #include "script_format.h"
@@ -18,6 +19,7 @@
 #include "script_reader.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -39,8 +41,29 @@ struct Taxon {
     std::string label;
 };
 
-// Reads the row of a taxon, checks it and writes it.
-void copy_row(ScriptInput& in, const Header& header, const Taxon& taxon, bool edited) {
+// The columns of a row that the run writes, from a piece at a time: all
+// of them, or a part's.
+class ColumnWindow {
+public:
+    explicit ColumnWindow(ColumnRange range) : range_(range) {}
+    void start_row() { at_ = 0; }
+    void write(const char* bytes, std::size_t count) {
+        const std::uint64_t end = at_ + count;
+        const std::uint64_t from = std::max(at_, range_.begin);
+        const std::uint64_t to = std::min(end, range_.end);
+        if (from < to) {
+            write_out(bytes + (from - at_), static_cast<std::size_t>(to - from));
+        }
+        at_ = end;
+    }
+
+private:
+    ColumnRange range_;
+    std::uint64_t at_ = 0;
+};
+
+// Reads the row of a taxon, checks it and writes its columns.
+void copy_row(ScriptInput& in, const Header& header, const Taxon& taxon, bool edited, ColumnWindow& window) {
     const RowPlace place{taxon.where,
                          "taxon " + std::to_string(taxon.row) + ", " + shown_name(taxon.label) + ","};
     const RowCheck check(header, taxon.row, edited, place, " (--edited takes rows that are not the matrix)");
@@ -49,16 +72,16 @@ void copy_row(ScriptInput& in, const Header& header, const Taxon& taxon, bool ed
         [&](const char* bytes, std::size_t count, int next, std::uint64_t column) {
             return check.check(bytes, count, next, column);
         },
-        [](const char* bytes, std::size_t count) { write_out(bytes, count); });
+        [&](const char* bytes, std::size_t count) { window.write(bytes, count); });
 }
 
 // With --all-patterns, the other three quarters of a taxon's row after the
 // script's: the row of one taxon more from its second quarter on.
-void write_other_quarters(const Header& header, int row) {
+void write_other_quarters(const Header& header, int row, ColumnWindow& window) {
     const auto sites = static_cast<std::uint64_t>(header.sites);
     MatrixRow(static_cast<int>(header.taxa) + 1, row + 1)
         .pieces(sites, 3 * sites, output_position(),
-                [&](const char* bytes, std::size_t count) { write_out(bytes, count); });
+                [&](const char* bytes, std::size_t count) { window.write(bytes, count); });
 }
 
 // The script's file, and its name for messages; standard input, and "".
@@ -249,15 +272,23 @@ void convert(const Options& options) {
     check_header(options.format, options.all_patterns, header, names, names_file);
     tell_changed(options.format, names_file, names);
     KeptLabels kept;
-    write_header(options.format, header.taxa,
-                 static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1));
+    const std::uint64_t columns = static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1);
+    const ColumnRange range = options.part ? columns_of(*options.part, columns) : ColumnRange{0, columns};
+    if (range.begin == range.end) {
+        refuse("part " + std::to_string(options.part->index) + "/" + std::to_string(options.part->count) +
+               " has no column: the output has " + std::to_string(columns) +
+               (columns == 1 ? " column" : " columns") + ", fewer than its parts");
+    }
+    ColumnWindow window(range);
+    write_header(options.format, header.taxa, range.end - range.begin);
     for (int row = 0; row < header.taxa; ++row) {
         Taxon taxon{row, in.where(), ""};
         taxon.label = read_label(in, header, row);
         write_name(options.format, taxon_name(options.format, names_file, names, kept, taxon, map));
-        copy_row(in, header, taxon, options.edited);
+        window.start_row();
+        copy_row(in, header, taxon, options.edited, window);
         if (options.all_patterns) {
-            write_other_quarters(header, row);
+            write_other_quarters(header, row, window);
         }
         write_out(line_end);
     }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "formats.h"
+#include "part.h"
+
+#include <optional>
 
 #include <string>
 
@@ -13,6 +16,7 @@ struct Options {
     bool all_patterns = false;
     bool edited = false;
     bool mend_names = false;
+    std::optional<Part> part;  // with --part, the share of the columns written
 };
 
 // Whether a script path names standard input.

@@ -7,6 +7,7 @@
 #include "files.h"
 #include "options.h"
 #include "output.h"
+#include "part.h"
 #include "report.h"
 #include "score.h"
 #include "script_format.h"
@@ -27,7 +28,7 @@
 namespace {
 
 #define SCORE_USAGE_OPTIONS "MEASURE --tree FILE [--model MODEL] [--names FILE [--mend-names]]"
-#define SCORE_USAGE_REST "[--all-patterns] [--binary] [SCRIPT | --taxa N]"
+#define SCORE_USAGE_REST "[--all-patterns] [--binary] [--part K/M] [SCRIPT | --taxa N]"
 
 constexpr const char* usage_line = "usage: sitepatterns-score " SCORE_USAGE_OPTIONS " " SCORE_USAGE_REST;
 
@@ -58,6 +59,9 @@ constexpr const char* help_text =
     "  --all-patterns  all 4^N patterns, in lexicographic order\n"
     "  --binary        the log-likelihoods or likelihoods as 8-byte little-endian\n"
     "                  doubles, and nothing else\n"
+    "  --part K/M      write the K-th of M runs of consecutive columns alone, the\n"
+    "                  first runs a column longer: the parts' outputs, joined in\n"
+    "                  order, are the whole's (no spectrum)\n"
     "  --taxa N        score the matrix of N taxa, labels Tax0 on, without a script\n"
     "\n"
     "Exit status: 0 every column was scored and written; 1 the script, the tree\n"
@@ -145,6 +149,11 @@ private:
         if (options_.mend_names && options_.names_path.empty()) {
             usage("--mend-names mends the names of a names file, and --names gives none");
         }
+        if (options_.part && options_.measure == Measure::spectrum) {
+            usage(
+                "a spectrum counts every column: it has no parts (the parts' parsimony lengths, joined, are "
+                "every column's)");
+        }
         if (options_.taxa > 0 && script_given_) {
             usage("give a script or --taxa, not both");
         }
@@ -170,6 +179,12 @@ private:
             return;
         } else if (takes(arg, next, i, "--taxa", value)) {
             options_.taxa = taxa_count(value);
+        } else if (takes(arg, next, i, "--part", value)) {
+            std::string problem;
+            options_.part = parse_part(value, problem);
+            if (!options_.part) {
+                usage(problem);
+            }
         } else {
             usage("there is no option " + shown_name(arg));
         }
@@ -225,7 +240,7 @@ int run_score(int argc, char** argv) {
     set_program_name("sitepatterns-score");
     std::set_new_handler(out_of_memory);
     try {
-        switch (asked_for(argc, argv, {"--tree", "--names", "--model", "--taxa"})) {
+        switch (asked_for(argc, argv, {"--tree", "--names", "--model", "--taxa", "--part"})) {
         case Asked::help:
             return finish_text(help_text);
         case Asked::version:

@@ -1,6 +1,9 @@
 // What a command line of sitepatterns-score asks for.
 #pragma once
 
+#include "part.h"
+
+#include <optional>
 #include <string>
 
 enum class Measure { log_likelihood, likelihood, parsimony, spectrum, sitelh };
@@ -15,4 +18,5 @@ struct Options {
     bool mend_names = false;
     bool all_patterns = false;
     bool binary = false;
+    std::optional<Part> part;  // with --part, the share of the columns written
 };

@@ -11,6 +11,7 @@
 #include "names_file.h"
 #include "newick.h"
 #include "output.h"
+#include "part.h"
 #include "report.h"
 #include "row_check.h"
 #include "scoring.h"
@@ -202,82 +203,114 @@ void write_spectrum(const std::vector<std::pair<std::uint64_t, Sum>>& lengths, b
     write_line_end();
 }
 
-// Walks the columns, in the matrix's order, four at a time, and writes
-// each one's score.
+// Calls score(states, changed, from, to) for each four columns from
+// `range.begin` to before `range.end`, in the matrix's order: the states
+// of the taxa but the last, the first of them that changed since the
+// four before (0 for the first four), and which of the four columns, a
+// to t in the last taxon, are in the range.
+template <class Score>
+void walk_columns(std::size_t taxa, bool all_patterns, ColumnRange range, Score&& score) {
+    std::vector<std::uint8_t> states(taxa - 1, 0);
+    if (range.begin >= range.end) {
+        return;
+    }
+    // The first four's states: the digits of their index, base 4, the
+    // first taxon's a without all the patterns.
+    std::uint64_t index = range.begin / 4;
+    for (std::size_t taxon = states.size(); taxon-- > (all_patterns ? 0 : 1);) {
+        states[taxon] = static_cast<std::uint8_t>(index % 4);
+        index /= 4;
+    }
+    const std::uint64_t columns = std::uint64_t{1} << (2 * (taxa - (all_patterns ? 0 : 1)));
+    const std::size_t last = columns < 4 ? static_cast<std::size_t>(columns) : 4;
+    std::uint64_t column = range.begin - range.begin % 4;
+    auto from = static_cast<std::size_t>(range.begin % 4);
+    score(states, 0, from, std::min<std::uint64_t>(last, range.end - column));
+    for (column += 4; column < range.end; column += 4) {
+        const int changed = next_column(states);
+        score(states, changed, std::size_t{0}, std::min<std::uint64_t>(4, range.end - column));
+    }
+}
+
+// Writes each column's score, or the spectrum, of the columns of the run.
 void write_scores(const Options& options, const ScoringTree& tree, const std::optional<Model>& model,
                   std::size_t taxa) {
     const std::uint64_t columns = std::uint64_t{1} << (2 * (taxa - (options.all_patterns ? 0 : 1)));
-    // A matrix of one taxon has one column, a, without all the patterns.
-    const std::size_t each = columns < 4 ? static_cast<std::size_t>(columns) : 4;
+    const ColumnRange range = options.part ? columns_of(*options.part, columns) : ColumnRange{0, columns};
     std::optional<Likelihood> likelihood;
     if (model) {
         likelihood.emplace(tree, *model);
     }
     Parsimony parsimony(tree);
-    std::vector<std::uint8_t> states(taxa - 1, 0);
-    std::vector<std::pair<std::uint64_t, Sum>> spectrum(taxa);
-    if (options.measure == Measure::sitelh) {
-        write_text("1 ");
-        write_integer(static_cast<long long>(columns));
-        write_line_end();
-        write_text("Site_Lh   ");
-    }
-    int changed = 0;
-    for (std::uint64_t column = 0; column < columns; column += 4) {
-        if (column > 0) {
-            changed = next_column(states);
-        }
-        switch (options.measure) {
-        case Measure::parsimony: {
-            const std::array<int, 4> lengths = parsimony.lengths(states, changed);
-            for (std::size_t x = 0; x < each; ++x) {
-                write_integer(lengths[x]);
-                write_line_end();
-            }
-            break;
-        }
-        case Measure::spectrum: {
-            const std::array<int, 4> lengths = parsimony.lengths(states, changed);
-            std::array<double, 4> p{};
-            if (likelihood) {
-                p = likelihood->probabilities(states, changed);
-            }
-            for (std::size_t x = 0; x < each; ++x) {
-                auto& figures = spectrum[static_cast<std::size_t>(lengths[x])];
-                ++figures.first;
-                figures.second.add(p[x]);
-            }
-            break;
-        }
-        case Measure::sitelh: {
-            const std::array<double, 4> p = likelihood->probabilities(states, changed);
-            for (std::size_t x = 0; x < each; ++x) {
-                write_text(" ");
-                write_number(std::log(p[x]));
-            }
-            break;
-        }
-        case Measure::log_likelihood:
-        case Measure::likelihood: {
-            const std::array<double, 4> p = likelihood->probabilities(states, changed);
-            for (std::size_t x = 0; x < each; ++x) {
-                const double value = options.measure == Measure::likelihood ? p[x] : std::log(p[x]);
-                if (options.binary) {
-                    write_binary(value);
-                } else {
-                    write_number(value);
-                    write_line_end();
-                }
-            }
-            break;
-        }
-        }
-    }
-    if (options.measure == Measure::sitelh) {
-        write_line_end();
-    }
-    if (options.measure == Measure::spectrum) {
+    std::array<double, 4> p{};
+    std::array<int, 4> lengths{};
+    switch (options.measure) {
+    case Measure::parsimony:
+        walk_columns(taxa, options.all_patterns, range,
+                     [&](const auto& states, int changed, auto from, auto to) {
+                         parsimony.lengths(states, changed, lengths.data());
+                         for (std::size_t x = from; x < to; ++x) {
+                             write_integer(lengths[x]);
+                             write_line_end();
+                         }
+                     });
+        break;
+    case Measure::spectrum: {
+        std::vector<std::pair<std::uint64_t, Sum>> spectrum(taxa);
+        walk_columns(taxa, options.all_patterns, range,
+                     [&](const auto& states, int changed, auto from, auto to) {
+                         parsimony.lengths(states, changed, lengths.data());
+                         if (likelihood) {
+                             likelihood->probabilities(states, changed, p.data());
+                         }
+                         for (std::size_t x = from; x < to; ++x) {
+                             auto& figures = spectrum[static_cast<std::size_t>(lengths[x])];
+                             ++figures.first;
+                             figures.second.add(p[x]);
+                         }
+                     });
         write_spectrum(spectrum, likelihood.has_value());
+        break;
+    }
+    case Measure::sitelh:
+        // The parts join into the whole file: the first has its head, the
+        // last with columns its line end.
+        if (range.begin == 0) {
+            write_text("1 ");
+            write_integer(static_cast<long long>(columns));
+            write_line_end();
+            write_text("Site_Lh   ");
+        }
+        walk_columns(taxa, options.all_patterns, range,
+                     [&](const auto& states, int changed, auto from, auto to) {
+                         likelihood->probabilities(states, changed, p.data());
+                         for (std::size_t x = from; x < to; ++x) {
+                             write_text(" ");
+                             write_number(std::log(p[x]));
+                         }
+                     });
+        if (range.end == columns && range.begin < range.end) {
+            write_line_end();
+        }
+        break;
+    case Measure::log_likelihood:
+    case Measure::likelihood: {
+        const bool logarithms = options.measure == Measure::log_likelihood;
+        walk_columns(taxa, options.all_patterns, range,
+                     [&](const auto& states, int changed, auto from, auto to) {
+                         likelihood->probabilities(states, changed, p.data());
+                         for (std::size_t x = from; x < to; ++x) {
+                             const double value = logarithms ? std::log(p[x]) : p[x];
+                             if (options.binary) {
+                                 write_binary(value);
+                             } else {
+                                 write_number(value);
+                                 write_line_end();
+                             }
+                         }
+                     });
+        break;
+    }
     }
 }
 

@@ -91,11 +91,6 @@ int add_away(const ScoringTree& tree, const std::vector<int>& parent, int node, 
     if (parent[static_cast<std::size_t>(node)] >= 0) {
         neighbours.emplace_back(parent[static_cast<std::size_t>(node)], old.length);
     }
-    const int last = static_cast<int>(tree.nodes.size()) > 0 ? tree.nodes.back().last_taxon : -1;
-    // The last taxon's leaf, if a neighbour, is the root's last child.
-    std::stable_partition(neighbours.begin(), neighbours.end(), [&](const std::pair<int, double>& next) {
-        return tree.nodes[static_cast<std::size_t>(next.first)].taxon != last;
-    });
     for (const auto& [next, next_length] : neighbours) {
         if (next == from) {
             continue;
@@ -107,6 +102,12 @@ int add_away(const ScoringTree& tree, const std::vector<int>& parent, int node, 
                 std::max(added.last_taxon, rooted.nodes[static_cast<std::size_t>(at)].last_taxon);
         }
     }
+    // The children in the order of their last taxa, so that a change from
+    // a taxon on reaches the last of them alone.
+    std::stable_sort(added.children.begin(), added.children.end(), [&](int a, int b) {
+        return rooted.nodes[static_cast<std::size_t>(a)].last_taxon <
+               rooted.nodes[static_cast<std::size_t>(b)].last_taxon;
+    });
     // What was the root of a tree of one child, once below it, leads to
     // no leaf: it adds nothing to either score.
     if (added.taxon < 0 && added.children.empty()) {
@@ -114,19 +115,6 @@ int add_away(const ScoringTree& tree, const std::vector<int>& parent, int node, 
     }
     rooted.nodes.push_back(added);
     return static_cast<int>(rooted.nodes.size() - 1);
-}
-
-// The nodes, children first, whose last taxon is each taxon or after.
-std::vector<std::vector<std::size_t>> reached(const ScoringTree& tree, std::size_t taxa) {
-    std::vector<std::vector<std::size_t>> nodes(taxa);
-    for (std::size_t taxon = 0; taxon < taxa; ++taxon) {
-        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
-            if (tree.nodes[node].taxon < 0 && tree.nodes[node].last_taxon >= static_cast<int>(taxon)) {
-                nodes[taxon].push_back(node);
-            }
-        }
-    }
-    return nodes;
 }
 
 }  // namespace
@@ -159,8 +147,28 @@ int next_column(std::vector<std::uint8_t>& states) {
     return taxon;
 }
 
+std::vector<std::vector<Step>> steps_of(const ScoringTree& tree) {
+    const auto taxa = static_cast<std::size_t>(std::max(tree.nodes.back().last_taxon, 0));
+    std::vector<std::vector<Step>> steps(taxa);
+    for (std::size_t taxon = 0; taxon < taxa; ++taxon) {
+        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
+            const ScoringTree::Node& n = tree.nodes[node];
+            if (n.taxon >= 0 || n.last_taxon < static_cast<int>(taxon)) {
+                continue;
+            }
+            std::size_t from = 0;
+            while (tree.nodes[static_cast<std::size_t>(n.children[from])].last_taxon <
+                   static_cast<int>(taxon)) {
+                ++from;
+            }
+            steps[taxon].push_back({node, from});
+        }
+    }
+    return steps;
+}
+
 Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
-    : reached_(reached(tree, static_cast<std::size_t>(std::max(tree.nodes.back().last_taxon, 0)))),
+    : steps_(steps_of(tree)),
       frequencies_(model.frequencies),
       invariable_(model.invariable),
       weight_((1 - model.invariable) / static_cast<double>(model.rates.size())),
@@ -172,18 +180,15 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
       hub_(tree.nodes.size() - 1),
       transitions_(tree.nodes.size() * model.rates.size()),
       equal_(tree.nodes.size() * model.rates.size()),
-      partials_(tree.nodes.size() * model.rates.size()),
+      columns_(tree.nodes.size() * model.rates.size() * 4),
       last_(model.rates.size()) {
     const Substitution substitution(model);
     const int last = tree.nodes.back().last_taxon;
     for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
         first_child_.push_back(children_.size());
         for (const int child : tree.nodes[node].children) {
-            const ScoringTree::Node& below = tree.nodes[static_cast<std::size_t>(child)];
-            if (node == hub_ && below.taxon == last) {
-                continue;
-            }
-            children_.push_back({static_cast<std::size_t>(child), below.taxon});
+            const auto at = static_cast<std::size_t>(child);
+            children_.push_back({at, tree.nodes[at].taxon, at});
         }
         // The variable sites' rates, scaled so that the mean rate of all
         // sites is 1.
@@ -191,7 +196,6 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
             const double t = tree.nodes[node].length * model.rates[c] / (1 - model.invariable);
             Matrix4& p = transitions_[node * categories_ + c];
             if (equal_rates_) {
-                // The chance of each change, and the diagonal's excess.
                 const double change = -std::expm1(-4 * t / 3) / 4;
                 const double stay = std::exp(-4 * t / 3);
                 equal_[node * categories_ + c] = {change, stay};
@@ -202,6 +206,11 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
                 }
             } else {
                 p = substitution.transition(t);
+            }
+            for (std::size_t state = 0; state < 4; ++state) {
+                for (std::size_t s = 0; s < 4; ++s) {
+                    columns_[(node * categories_ + c) * 4 + state][s] = p[s][state];
+                }
             }
             if (tree.nodes[node].taxon == last) {
                 last_leaf_ = node;
@@ -214,47 +223,65 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
         }
     }
     first_child_.push_back(children_.size());
-}
-
-template <bool equal_rates>
-void Likelihood::update(std::size_t node, const std::vector<std::uint8_t>& states) {
-    const std::size_t begin = first_child_[node];
-    const std::size_t end = first_child_[node + 1];
-    for (std::size_t c = 0; c < categories_; ++c) {
-        std::array<double, 4> partial = {1, 1, 1, 1};
-        for (std::size_t k = begin; k < end; ++k) {
-            const Child& child = children_[k];
-            const Matrix4& p = transitions_[child.node * categories_ + c];
-            if (child.taxon >= 0) {
-                const std::uint8_t state = states[static_cast<std::size_t>(child.taxon)];
-                for (std::size_t s = 0; s < 4; ++s) {
-                    partial[s] *= p[s][state];
-                }
-                continue;
-            }
-            const std::array<double, 4>& below = partials_[child.node * categories_ + c];
-            if constexpr (equal_rates) {
-                const std::array<double, 2>& e = equal_[child.node * categories_ + c];
-                const double changed = e[0] * (below[0] + below[1] + below[2] + below[3]);
-                for (std::size_t s = 0; s < 4; ++s) {
-                    partial[s] *= changed + e[1] * below[s];
-                }
-            } else {
-                for (std::size_t s = 0; s < 4; ++s) {
-                    partial[s] *=
-                        p[s][0] * below[0] + p[s][1] * below[1] + p[s][2] * below[2] + p[s][3] * below[3];
-                }
-            }
-        }
-        partials_[node * categories_ + c] = partial;
+    // The last taxon's leaf, the hub's last child, is scored at the hub.
+    if (hub_ != last_leaf_) {
+        children_.pop_back();
+        --first_child_.back();
+    }
+    products_.assign((children_.size() + tree.nodes.size()) * categories_, {1, 1, 1, 1});
+    for (Child& child : children_) {
+        child.at = child.taxon >= 0 ? child.at * categories_ * 4
+                                    : (first_child_[child.at + 1] + child.at) * categories_;
     }
 }
 
 template <bool equal_rates>
-std::array<double, 4> Likelihood::at_hub(const std::vector<std::uint8_t>& states) const {
+void Likelihood::update(const Step& step, const std::uint8_t* states) {
+    const std::size_t begin = first_child_[step.node];
+    const std::size_t end = first_child_[step.node + 1];
+    std::array<double, 4>* products = &products_[(begin + step.node) * categories_];
+    for (std::size_t k = begin + step.from; k < end; ++k) {
+        const Child& child = children_[k];
+        const std::array<double, 4>* before = products + (k - begin) * categories_;
+        std::array<double, 4>* after = products + (k - begin + 1) * categories_;
+        if (child.taxon >= 0) {
+            const std::array<double, 4>* columns = &columns_[child.at + states[child.taxon]];
+            for (std::size_t c = 0; c < categories_; ++c) {
+                const std::array<double, 4>& column = columns[c * 4];
+                for (std::size_t s = 0; s < 4; ++s) {
+                    after[c][s] = before[c][s] * column[s];
+                }
+            }
+            continue;
+        }
+        const std::array<double, 4>* below = &products_[child.at];
+        for (std::size_t c = 0; c < categories_; ++c) {
+            const std::array<double, 4>& v = below[c];
+            if constexpr (equal_rates) {
+                const std::array<double, 2>& e = equal_[child.branch * categories_ + c];
+                const double changed = e[0] * (v[0] + v[1] + v[2] + v[3]);
+                for (std::size_t s = 0; s < 4; ++s) {
+                    after[c][s] = before[c][s] * (changed + e[1] * v[s]);
+                }
+            } else {
+                // By P's columns, each a vector of four: the same sums in
+                // the same order as by its rows, in fewer instructions.
+                const std::array<double, 4>* p = &columns_[(child.branch * categories_ + c) * 4];
+                for (std::size_t s = 0; s < 4; ++s) {
+                    after[c][s] =
+                        before[c][s] * (p[0][s] * v[0] + p[1][s] * v[1] + p[2][s] * v[2] + p[3][s] * v[3]);
+                }
+            }
+        }
+    }
+}
+
+template <bool equal_rates>
+void Likelihood::at_hub(const std::vector<std::uint8_t>& states, double* p) const {
+    const std::array<double, 4>* hub = &products_[(first_child_[hub_ + 1] + hub_) * categories_];
     std::array<double, 4> variable{};
     for (std::size_t c = 0; c < categories_; ++c) {
-        const std::array<double, 4>& r = partials_[hub_ * categories_ + c];
+        const std::array<double, 4>& r = hub[c];
         if constexpr (equal_rates) {
             const std::array<double, 2>& e = equal_[last_leaf_ * categories_ + c];
             const double changed = e[0] * (r[0] + r[1] + r[2] + r[3]);
@@ -268,7 +295,6 @@ std::array<double, 4> Likelihood::at_hub(const std::vector<std::uint8_t>& states
             }
         }
     }
-    std::array<double, 4> p{};
     for (std::size_t x = 0; x < 4; ++x) {
         p[x] = weight_ * variable[x];
     }
@@ -276,75 +302,116 @@ std::array<double, 4> Likelihood::at_hub(const std::vector<std::uint8_t>& states
         std::all_of(states.begin(), states.end(), [&](std::uint8_t state) { return state == states[0]; })) {
         p[states[0]] += invariable_ * frequencies_[states[0]];
     }
-    return p;
 }
 
-std::array<double, 4> Likelihood::probabilities(const std::vector<std::uint8_t>& states, int changed) {
+void Likelihood::probabilities(const std::vector<std::uint8_t>& states, int changed, double* p) {
     if (states.empty()) {
-        return frequencies_;
+        std::copy(frequencies_.begin(), frequencies_.end(), p);
+        return;
     }
-    for (const std::size_t node : reached_[static_cast<std::size_t>(changed)]) {
+    for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
         if (equal_rates_) {
-            update<true>(node, states);
+            update<true>(step, states.data());
         } else {
-            update<false>(node, states);
+            update<false>(step, states.data());
         }
     }
-    return equal_rates_ ? at_hub<true>(states) : at_hub<false>(states);
+    if (equal_rates_) {
+        at_hub<true>(states, p);
+    } else {
+        at_hub<false>(states, p);
+    }
 }
+
+namespace {
+
+// Each state's count, a byte each, of a set of states: 0x01000100 of {c, t}.
+constexpr std::array<std::uint32_t, 16> counted = [] {
+    std::array<std::uint32_t, 16> counts{};
+    for (std::size_t set = 0; set < 16; ++set) {
+        for (std::size_t s = 0; s < 4; ++s) {
+            counts[set] |= static_cast<std::uint32_t>((set >> s) & 1u) << (8 * s);
+        }
+    }
+    return counts;
+}();
+
+std::uint32_t count_of(std::uint32_t counts, std::size_t state) { return (counts >> (8 * state)) & 0xffu; }
+
+std::uint32_t most_of(std::uint32_t counts) {
+    return std::max(std::max(count_of(counts, 0), count_of(counts, 1)),
+                    std::max(count_of(counts, 2), count_of(counts, 3)));
+}
+
+}  // namespace
 
 Parsimony::Parsimony(const ScoringTree& tree)
-    : tree_(tree),
-      reached_(reached(tree, static_cast<std::size_t>(std::max(tree.nodes.back().last_taxon, 0)))),
+    : hub_(tree.nodes.size() - 1),
+      hub_children_(tree.nodes.back().children.size()),
       sets_(tree.nodes.size()),
-      costs_(tree.nodes.size()) {}
-
-std::array<int, 4> Parsimony::lengths(const std::vector<std::uint8_t>& states, int changed) {
-    if (states.empty()) {
-        return {0, 0, 0, 0};
+      costs_(tree.nodes.size()) {
+    const int last = tree.nodes.back().last_taxon;
+    for (const ScoringTree::Node& node : tree.nodes) {
+        first_child_.push_back(children_.size());
+        taxon_.push_back(node.taxon);
+        for (const int child : node.children) {
+            if (tree.nodes[static_cast<std::size_t>(child)].taxon != last) {
+                children_.push_back(static_cast<std::size_t>(child));
+            }
+        }
     }
-    const int last = tree_.nodes.back().last_taxon;
-    std::array<int, 4> holding{};
+    first_child_.push_back(children_.size());
+    // A change from each taxon on: the leaves of the taxa it changes, then
+    // the inner nodes above them, children first.
+    for (std::size_t taxon = 0; taxon < static_cast<std::size_t>(std::max(last, 0)); ++taxon) {
+        std::vector<std::size_t> steps;
+        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
+            if (tree.nodes[node].taxon >= static_cast<int>(taxon) && tree.nodes[node].taxon != last) {
+                steps.push_back(node);
+            }
+        }
+        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
+            if (tree.nodes[node].taxon < 0 && tree.nodes[node].last_taxon >= static_cast<int>(taxon)) {
+                steps.push_back(node);
+            }
+        }
+        steps_.push_back(steps);
+    }
+}
+
+void Parsimony::lengths(const std::vector<std::uint8_t>& states, int changed, int* lengths) {
+    if (states.empty()) {
+        std::fill(lengths, lengths + 4, 0);
+        return;
+    }
+    std::uint32_t counts = 0;
     int cost = 0;
-    int children = 0;
-    for (const std::size_t node : reached_[static_cast<std::size_t>(changed)]) {
-        const ScoringTree::Node& n = tree_.nodes[node];
+    for (const std::size_t node : steps_[static_cast<std::size_t>(changed)]) {
+        if (taxon_[node] >= 0) {
+            sets_[node] = 1u << states[static_cast<std::size_t>(taxon_[node])];
+            continue;
+        }
         // Hartigan: the states held by the most children's sets make the
         // node's set, and each child whose set lacks them is a change.
-        holding = {};
+        counts = 0;
         cost = 0;
-        children = 0;
-        for (const int child : n.children) {
-            const ScoringTree::Node& below = tree_.nodes[static_cast<std::size_t>(child)];
-            if (below.taxon == last) {
-                continue;
-            }
-            ++children;
-            unsigned set = 0;
-            if (below.taxon >= 0) {
-                set = 1u << states[static_cast<std::size_t>(below.taxon)];
-            } else {
-                set = sets_[static_cast<std::size_t>(child)];
-                cost += costs_[static_cast<std::size_t>(child)];
-            }
-            for (std::size_t s = 0; s < 4; ++s) {
-                holding[s] += static_cast<int>((set >> s) & 1u);
-            }
+        for (std::size_t k = first_child_[node]; k < first_child_[node + 1]; ++k) {
+            counts += counted[sets_[children_[k]]];
+            cost += costs_[children_[k]];
         }
-        const int most = *std::max_element(holding.begin(), holding.end());
-        std::uint8_t set = 0;
+        const std::uint32_t most = most_of(counts);
+        std::uint32_t set = 0;
         for (std::size_t s = 0; s < 4; ++s) {
-            set = static_cast<std::uint8_t>(set | (holding[s] == most ? 1u << s : 0u));
+            set |= count_of(counts, s) == most ? 1u << s : 0u;
         }
         sets_[node] = set;
-        costs_[node] = cost + children - most;
+        costs_[node] = cost + static_cast<int>(first_child_[node + 1] - first_child_[node] - most);
     }
-    // At the hub, the last taxon's leaf one child more: where its state
-    // is among the most held, it is no change.
-    const int most = *std::max_element(holding.begin(), holding.end());
-    std::array<int, 4> lengths{};
+    // The hub comes last: the last taxon's leaf one child more, where its
+    // state is among the most held, is no change.
+    const std::uint32_t most = most_of(counts);
     for (std::size_t x = 0; x < 4; ++x) {
-        lengths[x] = cost + children + 1 - std::max(most, holding[x] + 1);
+        lengths[x] = cost + static_cast<int>(hub_children_) -
+                     static_cast<int>(std::max(most, count_of(counts, x) + 1));
     }
-    return lengths;
 }

@@ -48,36 +48,47 @@ ScoringTree rooted_at_hub(const ScoringTree& tree);
 // changed.
 int next_column(std::vector<std::uint8_t>& states);
 
+// The steps that a change from each taxon on makes: each node that it
+// reaches, children first, and the first of its children, in the order
+// of their last taxa, that it reaches. The children before it are as
+// they were, and so is the product of their results, which each node
+// keeps after each child.
+struct Step {
+    std::size_t node;
+    std::size_t from;
+};
+std::vector<std::vector<Step>> steps_of(const ScoringTree& tree);
+
 // The probabilities of four columns at a time under a model, on a tree
 // with every length, rooted at the hub.
 class Likelihood {
 public:
     Likelihood(const ScoringTree& tree, const Model& model);
     // Of the columns whose other taxa have `states` and whose last taxon
-    // is a, c, g and t; the nodes above the taxa from `changed` on are
-    // recomputed, the others kept from the four before (0 recomputes
+    // is a, c, g and t, into p; the nodes above the taxa from `changed` on
+    // are recomputed, the others kept from the four before (0 recomputes
     // all).
-    std::array<double, 4> probabilities(const std::vector<std::uint8_t>& states, int changed);
+    void probabilities(const std::vector<std::uint8_t>& states, int changed, double* p);
 
 private:
     struct Child {
-        std::size_t node;  // its partials, or for a leaf its columns, at node * categories
-        int taxon;         // a leaf's, else -1
+        std::size_t at;      // a leaf's columns of P, or an inner node's product of all its children
+        int taxon;           // a leaf's, else -1
+        std::size_t branch;  // its node, for its branch
     };
     template <bool equal_rates>
-    void update(std::size_t node, const std::vector<std::uint8_t>& states);
+    void update(const Step& step, const std::uint8_t* states);
     template <bool equal_rates>
-    std::array<double, 4> at_hub(const std::vector<std::uint8_t>& states) const;
-    std::vector<Child> children_;           // of each node, from first_child_[node]
+    void at_hub(const std::vector<std::uint8_t>& states, double* p) const;
+    std::vector<std::vector<Step>> steps_;
+    std::vector<Child> children_;           // of each node, from first_child_[node], by their last taxa
     std::vector<std::size_t> first_child_;  // and first_child_[node + 1]
-    // The nodes, children first, that a change from each taxon on reaches.
-    std::vector<std::vector<std::size_t>> reached_;
     std::array<double, 4> frequencies_;
     double invariable_;
     double weight_;  // of each rate category
     std::size_t categories_;
     // Jukes and Cantor's model, whose every change is as likely: its
-    // P(t) is same on the diagonal and same off it.
+    // P(t) is the same on the diagonal and the same off it.
     bool equal_rates_;
     std::size_t hub_;
     std::size_t last_leaf_ = 0;  // the last taxon's node
@@ -86,8 +97,14 @@ private:
     // excess over it.
     std::vector<Matrix4> transitions_;
     std::vector<std::array<double, 2>> equal_;
-    // The partial likelihoods of each node in each category.
-    std::vector<std::array<double, 4>> partials_;
+    // Of each leaf, in each category, the probability of each state at
+    // its end, given each at its branch's start: P's columns,
+    // [(node * categories + c) * 4 + state].
+    std::vector<std::array<double, 4>> columns_;
+    // Of each inner node, the products of its children's results in each
+    // category, after none of them, one, ..., all:
+    // [(first_child_[node] + node + k) * categories + c].
+    std::vector<std::array<double, 4>> products_;
     // The last taxon's branch in each category, each row times the
     // frequency of its state at the hub.
     std::vector<Matrix4> last_;
@@ -97,11 +114,19 @@ private:
 class Parsimony {
 public:
     explicit Parsimony(const ScoringTree& tree);
-    std::array<int, 4> lengths(const std::vector<std::uint8_t>& states, int changed);
+    void lengths(const std::vector<std::uint8_t>& states, int changed, int* lengths);
 
 private:
-    const ScoringTree& tree_;
-    std::vector<std::vector<std::size_t>> reached_;
-    std::vector<std::uint8_t> sets_;  // the states of each node's set, a bit each
-    std::vector<int> costs_;          // the changes below each node
+    // The steps of each change, each node's children as indices in the
+    // node lists, leaves first in each step's list.
+    std::vector<std::vector<std::size_t>> steps_;
+    std::vector<std::size_t> first_child_;  // of each node, in children_
+    std::vector<std::size_t> children_;
+    std::vector<int> taxon_;  // of each node, or -1
+    std::size_t hub_;
+    std::size_t hub_children_;  // the hub's, the last taxon's leaf too
+    // Of each node, the states of its set, a bit each, and the changes
+    // below it.
+    std::vector<std::uint32_t> sets_;
+    std::vector<int> costs_;
 };

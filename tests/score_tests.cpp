@@ -27,7 +27,7 @@ const std::string scorer = SITEPATTERNS_SCORE;
 const std::string message = "sitepatterns-score: ";
 const std::string usage =
     "; usage: sitepatterns-score MEASURE --tree FILE [--model MODEL] [--names FILE [--mend-names]] "
-    "[--all-patterns] [--binary] [SCRIPT | --taxa N]\n";
+    "[--all-patterns] [--binary] [--part K/M] [SCRIPT | --taxa N]\n";
 
 std::string script_of(int taxa) { return run_program({std::to_string(taxa)}).out; }
 
@@ -458,6 +458,34 @@ TEST(Score, RefusesWhatItCannotScore) {
          {"parsimony", "--tree", "TREE", "--taxa", "17"},
          tree,
          message + "--taxa takes a count of taxa from 1 to 16, not \"17\"" + usage,
+         2},
+        {"part 0",
+         {"parsimony", "--tree", "TREE", "--part", "0/3"},
+         tree,
+         message + "--part 0/3: the parts of 3 are 1 to 3" + usage,
+         2},
+        {"a part past the last",
+         {"parsimony", "--tree", "TREE", "--part", "4/3"},
+         tree,
+         message + "--part 4/3: the parts of 3 are 1 to 3" + usage,
+         2},
+        {"no parts",
+         {"parsimony", "--tree", "TREE", "--part", "1/0"},
+         tree,
+         message + "--part 1/0: the count of parts is 1 or more" + usage,
+         2},
+        {"a part not K/M",
+         {"parsimony", "--tree", "TREE", "--part=2"},
+         tree,
+         message + "--part takes K/M, the K-th of M parts, such as 1/8, not \"2\"" + usage,
+         2},
+        {"a part of a spectrum",
+         {"spectrum", "--tree", "TREE", "--part", "1/2"},
+         tree,
+         message +
+             "a spectrum counts every column: it has no parts (the parts' parsimony lengths, joined, are "
+             "every column's)" +
+             usage,
          2},
         {"--mend-names alone",
          {"parsimony", "--tree", "TREE", "--mend-names"},
