@@ -229,24 +229,34 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
         --first_child_.back();
     }
     products_.assign((children_.size() + tree.nodes.size()) * categories_, {1, 1, 1, 1});
+    // The kernel of the model: the equal rates' or any, of one category
+    // or of four, which the compiler unrolls, or of any count.
+    if (equal_rates_) {
+        kernel_ = categories_ == 1 ? &Likelihood::scored<true, 1> : &Likelihood::scored<true, 0>;
+    } else {
+        kernel_ = categories_ == 1   ? &Likelihood::scored<false, 1>
+                  : categories_ == 4 ? &Likelihood::scored<false, 4>
+                                     : &Likelihood::scored<false, 0>;
+    }
     for (Child& child : children_) {
         child.at = child.taxon >= 0 ? child.at * categories_ * 4
                                     : (first_child_[child.at + 1] + child.at) * categories_;
     }
 }
 
-template <bool equal_rates>
+template <bool equal_rates, std::size_t fixed_categories>
 void Likelihood::update(const Step& step, const std::uint8_t* states) {
+    const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
     const std::size_t begin = first_child_[step.node];
     const std::size_t end = first_child_[step.node + 1];
-    std::array<double, 4>* products = &products_[(begin + step.node) * categories_];
+    std::array<double, 4>* products = &products_[(begin + step.node) * categories];
     for (std::size_t k = begin + step.from; k < end; ++k) {
         const Child& child = children_[k];
-        const std::array<double, 4>* before = products + (k - begin) * categories_;
-        std::array<double, 4>* after = products + (k - begin + 1) * categories_;
+        const std::array<double, 4>* before = products + (k - begin) * categories;
+        std::array<double, 4>* after = products + (k - begin + 1) * categories;
         if (child.taxon >= 0) {
             const std::array<double, 4>* columns = &columns_[child.at + states[child.taxon]];
-            for (std::size_t c = 0; c < categories_; ++c) {
+            for (std::size_t c = 0; c < categories; ++c) {
                 const std::array<double, 4>& column = columns[c * 4];
                 for (std::size_t s = 0; s < 4; ++s) {
                     after[c][s] = before[c][s] * column[s];
@@ -255,10 +265,10 @@ void Likelihood::update(const Step& step, const std::uint8_t* states) {
             continue;
         }
         const std::array<double, 4>* below = &products_[child.at];
-        for (std::size_t c = 0; c < categories_; ++c) {
+        for (std::size_t c = 0; c < categories; ++c) {
             const std::array<double, 4>& v = below[c];
             if constexpr (equal_rates) {
-                const std::array<double, 2>& e = equal_[child.branch * categories_ + c];
+                const std::array<double, 2>& e = equal_[child.branch * categories + c];
                 const double changed = e[0] * (v[0] + v[1] + v[2] + v[3]);
                 for (std::size_t s = 0; s < 4; ++s) {
                     after[c][s] = before[c][s] * (changed + e[1] * v[s]);
@@ -266,7 +276,7 @@ void Likelihood::update(const Step& step, const std::uint8_t* states) {
             } else {
                 // By P's columns, each a vector of four: the same sums in
                 // the same order as by its rows, in fewer instructions.
-                const std::array<double, 4>* p = &columns_[(child.branch * categories_ + c) * 4];
+                const std::array<double, 4>* p = &columns_[(child.branch * categories + c) * 4];
                 for (std::size_t s = 0; s < 4; ++s) {
                     after[c][s] =
                         before[c][s] * (p[0][s] * v[0] + p[1][s] * v[1] + p[2][s] * v[2] + p[3][s] * v[3]);
@@ -276,14 +286,15 @@ void Likelihood::update(const Step& step, const std::uint8_t* states) {
     }
 }
 
-template <bool equal_rates>
+template <bool equal_rates, std::size_t fixed_categories>
 void Likelihood::at_hub(const std::vector<std::uint8_t>& states, double* p) const {
-    const std::array<double, 4>* hub = &products_[(first_child_[hub_ + 1] + hub_) * categories_];
+    const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
+    const std::array<double, 4>* hub = &products_[(first_child_[hub_ + 1] + hub_) * categories];
     std::array<double, 4> variable{};
-    for (std::size_t c = 0; c < categories_; ++c) {
+    for (std::size_t c = 0; c < categories; ++c) {
         const std::array<double, 4>& r = hub[c];
         if constexpr (equal_rates) {
-            const std::array<double, 2>& e = equal_[last_leaf_ * categories_ + c];
+            const std::array<double, 2>& e = equal_[last_leaf_ * categories + c];
             const double changed = e[0] * (r[0] + r[1] + r[2] + r[3]);
             for (std::size_t x = 0; x < 4; ++x) {
                 variable[x] += 0.25 * (changed + e[1] * r[x]);
@@ -304,23 +315,20 @@ void Likelihood::at_hub(const std::vector<std::uint8_t>& states, double* p) cons
     }
 }
 
+template <bool equal_rates, std::size_t fixed_categories>
+void Likelihood::scored(const std::vector<std::uint8_t>& states, int changed, double* p) {
+    for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
+        update<equal_rates, fixed_categories>(step, states.data());
+    }
+    at_hub<equal_rates, fixed_categories>(states, p);
+}
+
 void Likelihood::probabilities(const std::vector<std::uint8_t>& states, int changed, double* p) {
     if (states.empty()) {
         std::copy(frequencies_.begin(), frequencies_.end(), p);
         return;
     }
-    for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
-        if (equal_rates_) {
-            update<true>(step, states.data());
-        } else {
-            update<false>(step, states.data());
-        }
-    }
-    if (equal_rates_) {
-        at_hub<true>(states, p);
-    } else {
-        at_hub<false>(states, p);
-    }
+    (this->*kernel_)(states, changed, p);
 }
 
 namespace {

@@ -76,10 +76,13 @@ private:
         int taxon;           // a leaf's, else -1
         std::size_t branch;  // its node, for its branch
     };
-    template <bool equal_rates>
+    template <bool equal_rates, std::size_t fixed_categories>
     void update(const Step& step, const std::uint8_t* states);
-    template <bool equal_rates>
+    template <bool equal_rates, std::size_t fixed_categories>
     void at_hub(const std::vector<std::uint8_t>& states, double* p) const;
+    template <bool equal_rates, std::size_t fixed_categories>
+    void scored(const std::vector<std::uint8_t>& states, int changed, double* p);
+    void (Likelihood::*kernel_)(const std::vector<std::uint8_t>&, int, double*) = nullptr;
     std::vector<std::vector<Step>> steps_;
     std::vector<Child> children_;           // of each node, from first_child_[node], by their last taxa
     std::vector<std::size_t> first_child_;  // and first_child_[node + 1]
