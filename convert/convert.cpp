@@ -274,7 +274,7 @@ void convert(const Options& options) {
     KeptLabels kept;
     const std::uint64_t columns = static_cast<std::uint64_t>(header.sites) * (options.all_patterns ? 4 : 1);
     const ColumnRange range = options.part ? columns_of(*options.part, columns) : ColumnRange{0, columns};
-    if (range.begin == range.end) {
+    if (options.part && range.begin == range.end) {
         refuse("part " + std::to_string(options.part->index) + "/" + std::to_string(options.part->count) +
                " has no column: the output has " + std::to_string(columns) +
                (columns == 1 ? " column" : " columns") + ", fewer than its parts");

@@ -25,7 +25,7 @@ inline const std::string converter = on_windows ? windows_convert : SITEPATTERNS
 inline const std::string message = "sitepatterns-convert: ";
 inline const std::string usage =
     "; usage: sitepatterns-convert FORMAT [--names FILE [--mend-names]] [--names-map FILE] [--all-patterns] "
-    "[--edited] [SCRIPT]\n";
+    "[--edited] [--part K/M] [SCRIPT]\n";
 
 // What a script cut short is refused with: its size, and where it ends,
 // as "after line 5, before its closing line ;proc/;".
