@@ -61,7 +61,13 @@ int main(int argc, char** argv) {
     made(tmpfs_path());
     made(sink_file(Sink::disk));
     remove_made_when_stopped();
-    print_machine(options, options.convert ? conversion_order() : "program floor limit limit floor program");
+    print_machine(options, options.convert ? conversion_order()
+                           : options.score ? "the floors, then the scorer's measures, and back"
+                                           : "program floor limit limit floor program");
+    if (options.score) {
+        measure_score(options);
+        return 0;
+    }
     if (options.convert) {
         measure_conversions(options);
         return 0;

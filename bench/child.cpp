@@ -110,7 +110,7 @@ void check_file(const Job& job, const std::string& file, Sample& sample) {
         fail(job.stages.back()[0] + " " + job.stages.back().back() +
              " wrote other bytes than the run before the timing: another sha256");
     }
-    if (unlink(file.c_str()) != 0) fail_with_errno("cannot remove " + file);
+    if (!job.keep && unlink(file.c_str()) != 0) fail_with_errno("cannot remove " + file);
 }
 
 }  // namespace
@@ -178,4 +178,32 @@ std::string sha256_of(const std::string& path) {
     (void)wait_for(pid, command);
     if (line.size() < 64) fail("sha256sum " + path + " wrote no digest");
     return line.substr(0, 64);
+}
+
+std::string output_or_empty(const Command& command) {
+    int fds[2];
+    if (pipe(fds) != 0) fail_with_errno("pipe failed");
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0) fail_with_errno("cannot open /dev/null");
+    const pid_t pid = fork();
+    if (pid < 0) fail_with_errno("fork failed");
+    if (pid == 0) {
+        if (dup2(fds[1], 1) < 0 || dup2(null, 2) < 0) _exit(126);
+        (void)close(fds[0]);
+        (void)close(fds[1]);
+        (void)close(null);
+        std::vector<char*> argv;
+        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close_checked(fds[1]);
+    close_checked(null);
+    std::string text;
+    read_to_end(fds[0], [&](const char* bytes, std::size_t got) { text.append(bytes, got); });
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
 }

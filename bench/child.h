@@ -20,6 +20,7 @@ struct Job {
     Sink sink;
     std::uint64_t bytes;
     std::string sha256 = "";  // of what reaches a file, checked once, or ""
+    bool keep = false;        // the sink's file left for the caller
 };
 
 struct Sample {
@@ -42,3 +43,7 @@ std::uint64_t run_into_file(const Command& command, const std::string& path);
 
 // The sha256 of a file, by sha256sum.
 std::string sha256_of(const std::string& path);
+
+// What a command writes to standard output, or "" where it cannot be run
+// or fails: for what may be missing, as git outside a checkout.
+std::string output_or_empty(const Command& command);

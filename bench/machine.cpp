@@ -1,6 +1,8 @@
 // The machine that a run measured on, as its record needs it.
 #include "machine.h"
 
+#include "child.h"
+
 #include "report.h"
 #include "sinks.h"
 
@@ -45,6 +47,9 @@ void print_machine(const Options& options, const std::string& order) {
     char day[32];
     (void)std::strftime(day, sizeof day, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     say("on " + processor() + ", " + day + "\n");
+    std::string commit = output_or_empty({"git", "-C", SOURCE_FOLDER, "describe", "--always", "--dirty"});
+    if (!commit.empty() && commit.back() == '\n') commit.pop_back();
+    say("commit " + (commit.empty() ? std::string("unknown (not a git checkout)") : commit) + "\n");
     utsname system{};
     if (uname(&system) != 0) fail_with_errno("uname failed");
     say(std::string("kernel ") + system.sysname + " " + system.release + "; the tmpfs sink in /dev/shm, " +

@@ -13,3 +13,6 @@ void measure_large(const Options& options);
 // The order of the converter's runs in a round, as the opening lines say.
 std::string conversion_order();
 void measure_conversions(const Options& options);
+
+// The scorer against IQ-TREE and against its floors, and at scale.
+void measure_score(const Options& options);

@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: bench [--runs N] [--from TAXA] [--to TAXA] [--sink tmpfs|disk|pipe|null]... [--disk FOLDER]\n"
-    "             [--large] [--program PATH] [--convert [--input stored|pipeline]...] [--record FILE]\n"
-    "             [--help]\n";
+    "             [--large] [--program PATH] [--convert [--input stored|pipeline]...]\n"
+    "             [--score [--no-iqtree] [--scale]] [--record FILE] [--help]\n";
 
 constexpr const char* help_text =
     "Measure sitepatterns against the memory floor and the sink limit, the\n"
@@ -42,6 +42,15 @@ constexpr const char* help_text =
     "                  (default 13 to 14 taxa, 7 rounds); every byte checked\n"
     "  --input NAME    with --convert, this input only: stored or pipeline; once\n"
     "                  for each (default both)\n"
+    "  --score         measure the scorer: against IQ-TREE (iqtree2) at 10 to 12\n"
+    "                  taxa, 3 rounds, on the script and with --taxa; and against\n"
+    "                  its floors (the same numbers' text, written as it writes\n"
+    "                  them) into /dev/null, a disk file and a pipe (default 13 to\n"
+    "                  14 taxa, 5 rounds); every output's sha256 checked\n"
+    "  --no-iqtree     with --score, leave IQ-TREE out\n"
+    "  --scale         with --score, then one run each of 15 and 16 taxa into a\n"
+    "                  disk file, and the program's own run of the same count, and\n"
+    "                  the spectrum of 16 taxa (the program's 16 need 17 GiB)\n"
     "  --record FILE   write what is printed to FILE too, a run's raw record\n"
     "                  (bench/runs/ keeps them, by date)\n"
     "  --help          print this and exit\n"
@@ -109,6 +118,10 @@ bool take_option(Options& options, int& i, int argc, char** argv, bool& sinks_na
         options.disk = arg_value(i, argc, argv);
     } else if (arg == "--large" || arg == "--convert") {
         (arg == "--large" ? options.large : options.convert) = true;
+    } else if (arg == "--score" || arg == "--scale") {
+        (arg == "--score" ? options.score : options.scale) = true;
+    } else if (arg == "--no-iqtree") {
+        options.iqtree = false;
     } else if (arg == "--program") {
         options.paths[program] = arg_value(i, argc, argv);
     } else if (arg == "--sink") {
@@ -135,6 +148,17 @@ Options parse_options(int argc, char** argv) {
         options.to = 14;
     }
     if (options.convert && !options.runs_given) options.runs = 7;
+    if (options.score && options.convert)
+        usage_error("--score and --convert are two benchmarks: run each alone");
+    if ((options.scale || !options.iqtree) && !options.score)
+        usage_error("--scale and --no-iqtree are for --score");
+    if (options.score && !options.counts_given) {
+        options.from = 13;
+        options.to = 14;
+    }
+    if (options.score && !options.runs_given) options.runs = 5;
+    // Into /dev/null, a file on the disk and a pipe, unless --sink says.
+    if (options.score && !sinks_named) options.sinks = {false, true, true, true};
     if (inputs_named && !options.convert) usage_error("--input is for --convert");
     const int most = options.convert ? 15 : 16;
     if (options.to > most || options.from > options.to) {

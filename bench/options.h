@@ -26,6 +26,9 @@ struct Options {
     std::string disk = DISK_FOLDER;  // the disk sink's folder
     bool large = false;
     bool convert = false;
+    bool score = false;
+    bool iqtree = true;  // with --score, against IQ-TREE too
+    bool scale = false;
     std::array<std::string, writers> paths = {SITEPATTERNS_PROGRAM, MEMORY_FLOOR_PROGRAM, SINK_LIMIT_PROGRAM};
 };
 

@@ -1,9 +1,10 @@
 // The scorer's floor: the least work that writes what the scorer writes,
 // with none of the scoring.
 //
-//   score_floor numbers COUNT LOW HIGH  COUNT negative doubles, each with a
-//                                       random 52-bit mantissa and a binary
-//                                       exponent from LOW to HIGH, a line each
+//   score_floor numbers COUNT LOW N0 N1 ...  COUNT negative doubles, a line
+//                                       each, each with a random 52-bit
+//                                       mantissa, N0 of every sum of them of
+//                                       the binary exponent LOW, N1 of LOW+1...
 //   score_floor integers COUNT N0 N1 ... COUNT integers, a line each, N0 of
 //                                       every sum of them 0, N1 1, ...
 //
@@ -35,7 +36,7 @@ std::uint64_t next_random(std::uint64_t& state) {
 }
 
 [[noreturn]] void usage() {
-    std::fputs("usage: score_floor numbers COUNT LOW HIGH | integers COUNT N0 N1 ...\n", stderr);
+    std::fputs("usage: score_floor numbers COUNT LOW N0 N1 ... | integers COUNT N0 N1 ...\n", stderr);
     std::exit(2);
 }
 
@@ -46,19 +47,8 @@ long long count_of(const char* text) {
     return value;
 }
 
-std::vector<double> numbers(int low, int high) {
-    std::vector<double> table(table_size);
-    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-    for (double& value : table) {
-        const double mantissa = 1 + static_cast<double>(next_random(state) >> 12) * 0x1p-52;
-        const int exponent = low + static_cast<int>(next_random(state) % static_cast<std::uint64_t>(high - low + 1));
-        value = -std::ldexp(mantissa, exponent);
-    }
-    return table;
-}
-
-// Integers in the proportions given, shuffled.
-std::vector<long long> integers(const std::vector<long long>& weights) {
+// The integers from 0 in the shares given, shuffled.
+std::vector<long long> shuffled(const std::vector<long long>& weights) {
     long long total = 0;
     for (const long long weight : weights) total += weight;
     if (total == 0) usage();
@@ -76,29 +66,40 @@ std::vector<long long> integers(const std::vector<long long>& weights) {
     return table;
 }
 
+// Random mantissas, each exponent from `low` on in its share.
+std::vector<double> numbers(int low, const std::vector<long long>& exponents) {
+    std::vector<double> table;
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (const long long exponent : shuffled(exponents)) {
+        const double mantissa = 1 + static_cast<double>(next_random(state) >> 12) * 0x1p-52;
+        table.push_back(-std::ldexp(mantissa, low + static_cast<int>(exponent)));
+    }
+    return table;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) usage();
+    const bool numbers_asked = std::strcmp(argv[1], "numbers") == 0;
+    if (!numbers_asked && std::strcmp(argv[1], "integers") != 0) usage();
     const long long count = count_of(argv[2]);
+    const int low = numbers_asked ? static_cast<int>(std::strtol(argv[3], nullptr, 10)) : 0;
+    std::vector<long long> weights;
+    for (int i = numbers_asked ? 4 : 3; i < argc; ++i) weights.push_back(count_of(argv[i]));
     start_output();
-    if (std::strcmp(argv[1], "numbers") == 0 && argc == 5) {
-        const std::vector<double> table = numbers(static_cast<int>(std::strtol(argv[3], nullptr, 10)),
-                                                  static_cast<int>(std::strtol(argv[4], nullptr, 10)));
+    if (numbers_asked) {
+        const std::vector<double> table = numbers(low, weights);
         for (long long i = 0; i < count; ++i) {
             write_number(table[static_cast<std::size_t>(i) % table_size]);
             write_line_end();
         }
-    } else if (std::strcmp(argv[1], "integers") == 0) {
-        std::vector<long long> weights;
-        for (int i = 3; i < argc; ++i) weights.push_back(count_of(argv[i]));
-        const std::vector<long long> table = integers(weights);
+    } else {
+        const std::vector<long long> table = shuffled(weights);
         for (long long i = 0; i < count; ++i) {
             write_integer(table[static_cast<std::size_t>(i) % table_size]);
             write_line_end();
         }
-    } else {
-        usage();
     }
     finish_output();
     return 0;

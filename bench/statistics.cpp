@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-Results run_rounds(const std::vector<std::vector<Job>>& groups, int runs) {
+Results run_rounds(const std::vector<std::vector<Job>>& groups, int runs, bool warm) {
     Results results;
     for (const std::vector<Job>& group : groups) {
         results.emplace_back(group.size(), std::vector<Round>(static_cast<std::size_t>(runs)));
@@ -20,7 +20,7 @@ Results run_rounds(const std::vector<std::vector<Job>>& groups, int runs) {
                 Job job = groups[g][j];
                 const std::string sha256 = job.sha256;
                 job.sha256.clear();
-                run(job);
+                if (warm) run(job);
                 job.sha256 = round == 0 ? sha256 : "";
                 const Sample sample = run(job);
                 Round& sums = results[g][j][round];

@@ -24,7 +24,9 @@ using Results = std::vector<std::vector<std::vector<Round>>>;
 // order and back, each timed run after an untimed one of the same job, so
 // that a steady drift of the machine's speed falls on all alike. The
 // bytes are hashed after the timing, in the first round.
-Results run_rounds(const std::vector<std::vector<Job>>& groups, int runs);
+// Without `warm`, no untimed runs: for runs of seconds, which the first
+// touch of memory does not move.
+Results run_rounds(const std::vector<std::vector<Job>>& groups, int runs, bool warm = true);
 
 double median(std::vector<double> values);
 

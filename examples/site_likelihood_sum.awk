@@ -4,6 +4,10 @@
 # log-likelihood per site), and checks the sum.
 #
 #   awk -v taxa=5 -f site_likelihood_sum.awk patterns5.phy.sitelh
+#   awk -v taxa=14 -f site_likelihood_sum.awk part-1.phy.sitelh ... part-8.phy.sitelh
+#
+# The files of the parts of a script (sitepatterns-convert --part K/M),
+# named in order, are taken as one file of all their sites.
 #
 # The columns of a sitepatterns script are every pattern whose first taxon
 # is a, each once, so on any tree, under any model whose base frequencies
@@ -59,32 +63,27 @@ function half_unit(text,    mantissa, exponent, decimals) {
     sub(/\r$/, "")
 }
 
-NR == 1 {
-    if (NF != 2 || $1 != 1 || $2 !~ /^[0-9]+$/) fail("line 1: not the numbers of trees (1) and of sites")
-    sites = $2 + 0
-    expected = 0.25
-    expected_text = "1/4"
-    if (taxa != "") {
-        if (taxa !~ /^[0-9]+$/ || taxa < 1 || taxa > 16) fail("-v taxa=" taxa ": not a count of 1 to 16 taxa")
-        if (sites == 4 ^ taxa) {
-            expected = 1
-            expected_text = "1, as all patterns over " taxa " taxa do,"
-        } else if (sites != 4 ^ (taxa - 1)) {
-            fail("line 1: " sites " sites, where the script of " taxa " taxa has " 4 ^ (taxa - 1) \
-                 " and all patterns over them " 4 ^ taxa)
-        }
-    }
-    for (power = 1; power < sites; power *= 4) {}
-    if (sites != power) fail("line 1: " sites " sites, which is not a power of four, as the columns of a script are")
+# Where a line is: "line 2", or with the parts' files "part-3.phy.sitelh line 2".
+function at(line) {
+    return (ARGC > 2 ? FILENAME " " : "") "line " line
+}
+
+FNR == 1 {
+    if (NR > 1 && !seen) fail(at_file_end " has no line of site likelihoods (Site_Lh)")
+    if (NF != 2 || $1 != 1 || $2 !~ /^[0-9]+$/) fail(at(1) ": not the numbers of trees (1) and of sites")
+    part_sites = $2 + 0
+    sites += part_sites
+    seen = 0
+    at_file_end = ARGC > 2 ? FILENAME : "the file"
     next
 }
 
 $1 == "Site_Lh" {
-    if (seen++) fail("line " NR ": the likelihoods of a second tree")
-    if (NF - 1 != sites) fail("line " NR ": " (NF - 1) " sites, where line 1 says " sites)
+    if (seen++) fail(at(FNR) ": the likelihoods of a second tree")
+    if (NF - 1 != part_sites) fail(at(FNR) ": " (NF - 1) " sites, where line 1 says " part_sites)
     for (i = 2; i <= NF; i++) {
         value = $i + 0
-        if (!finite_number($i) || value > 0) fail("line " NR ": \"" $i "\" is not a finite log-likelihood, 0 or less")
+        if (!finite_number($i) || value > 0) fail(at(FNR) ": \"" $i "\" is not a finite log-likelihood, 0 or less")
         p = exp_or_0(value)
         sum += p
         # The likelihood that the last printed digit allows, less p, and
@@ -98,7 +97,24 @@ $1 == "Site_Lh" {
 
 END {
     if (failed) exit 1
-    if (!seen) fail("no line of site likelihoods (Site_Lh)")
+    if (!seen) fail(ARGC > 2 && NR > 0 ? at_file_end " has no line of site likelihoods (Site_Lh)" \
+                                       : "no line of site likelihoods (Site_Lh)")
+    # The counts of the whole, from the first lines of all the parts.
+    where = ARGC > 2 ? "the parts' first lines: " : "line 1: "
+    expected = 0.25
+    expected_text = "1/4"
+    if (taxa != "") {
+        if (taxa !~ /^[0-9]+$/ || taxa < 1 || taxa > 16) fail("-v taxa=" taxa ": not a count of 1 to 16 taxa")
+        if (sites == 4 ^ taxa) {
+            expected = 1
+            expected_text = "1, as all patterns over " taxa " taxa do,"
+        } else if (sites != 4 ^ (taxa - 1)) {
+            fail(where sites " sites, where the script of " taxa " taxa has " 4 ^ (taxa - 1) \
+                 " and all patterns over them " 4 ^ taxa)
+        }
+    }
+    for (power = 1; power < sites; power *= 4) {}
+    if (sites != power) fail(where sites " sites, which is not a power of four, as the columns of a script are")
     difference = sum - expected
     if (difference < 0) difference = -difference
     if (difference > allowed + 1e-12) {
