@@ -229,6 +229,24 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
         --first_child_.back();
     }
     products_.assign((children_.size() + tree.nodes.size()) * categories_, {1, 1, 1, 1});
+    lanes_.resize(4 * categories_);
+    on_path_.assign(tree.nodes.size(), false);
+    if (last >= 2) {
+        std::vector<std::size_t> parent(tree.nodes.size(), hub_);
+        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
+            for (const int child : tree.nodes[node].children) {
+                parent[static_cast<std::size_t>(child)] = node;
+            }
+            if (tree.nodes[node].taxon == last - 1) {
+                second_leaf_ = node;
+            }
+        }
+        for (std::size_t node = second_leaf_; node != hub_;) {
+            node = parent[node];
+            path_.push_back(node);
+            on_path_[node] = true;
+        }
+    }
     // The kernel of the model: the equal rates' or any, of one category
     // or of four, which the compiler unrolls, or of any count.
     if (equal_rates_) {
@@ -244,52 +262,58 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
     }
 }
 
+template <bool equal_rates>
+void Likelihood::through_branch(std::size_t branch, std::size_t c, std::size_t categories,
+                                const std::array<double, 4>& v, std::array<double, 4>& out) const {
+    if constexpr (equal_rates) {
+        const std::array<double, 2>& e = equal_[branch * categories + c];
+        const double changed = e[0] * (v[0] + v[1] + v[2] + v[3]);
+        for (std::size_t s = 0; s < 4; ++s) {
+            out[s] = changed + e[1] * v[s];
+        }
+    } else {
+        // By P's columns, each a vector of four: the same sums in the same
+        // order as by its rows, in fewer instructions.
+        const std::array<double, 4>* p = &columns_[(branch * categories + c) * 4];
+        for (std::size_t s = 0; s < 4; ++s) {
+            out[s] = p[0][s] * v[0] + p[1][s] * v[1] + p[2][s] * v[2] + p[3][s] * v[3];
+        }
+    }
+}
+
 template <bool equal_rates, std::size_t fixed_categories>
-void Likelihood::update(const Step& step, const std::uint8_t* states) {
+void Likelihood::update(std::size_t node, std::size_t from, std::size_t to, const std::uint8_t* states) {
     const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
-    const std::size_t begin = first_child_[step.node];
-    const std::size_t end = first_child_[step.node + 1];
-    std::array<double, 4>* products = &products_[(begin + step.node) * categories];
-    for (std::size_t k = begin + step.from; k < end; ++k) {
-        const Child& child = children_[k];
-        const std::array<double, 4>* before = products + (k - begin) * categories;
-        std::array<double, 4>* after = products + (k - begin + 1) * categories;
+    const std::size_t begin = first_child_[node];
+    std::array<double, 4>* products = &products_[(begin + node) * categories];
+    for (std::size_t k = from; k < to; ++k) {
+        const Child& child = children_[begin + k];
+        const std::array<double, 4>* before = products + k * categories;
+        std::array<double, 4>* after = products + (k + 1) * categories;
         if (child.taxon >= 0) {
             const std::array<double, 4>* columns = &columns_[child.at + states[child.taxon]];
             for (std::size_t c = 0; c < categories; ++c) {
-                const std::array<double, 4>& column = columns[c * 4];
                 for (std::size_t s = 0; s < 4; ++s) {
-                    after[c][s] = before[c][s] * column[s];
+                    after[c][s] = before[c][s] * columns[c * 4][s];
                 }
             }
             continue;
         }
         const std::array<double, 4>* below = &products_[child.at];
         for (std::size_t c = 0; c < categories; ++c) {
-            const std::array<double, 4>& v = below[c];
-            if constexpr (equal_rates) {
-                const std::array<double, 2>& e = equal_[child.branch * categories + c];
-                const double changed = e[0] * (v[0] + v[1] + v[2] + v[3]);
-                for (std::size_t s = 0; s < 4; ++s) {
-                    after[c][s] = before[c][s] * (changed + e[1] * v[s]);
-                }
-            } else {
-                // By P's columns, each a vector of four: the same sums in
-                // the same order as by its rows, in fewer instructions.
-                const std::array<double, 4>* p = &columns_[(child.branch * categories + c) * 4];
-                for (std::size_t s = 0; s < 4; ++s) {
-                    after[c][s] =
-                        before[c][s] * (p[0][s] * v[0] + p[1][s] * v[1] + p[2][s] * v[2] + p[3][s] * v[3]);
-                }
+            std::array<double, 4> through{};
+            through_branch<equal_rates>(child.branch, c, categories, below[c], through);
+            for (std::size_t s = 0; s < 4; ++s) {
+                after[c][s] = before[c][s] * through[s];
             }
         }
     }
 }
 
 template <bool equal_rates, std::size_t fixed_categories>
-void Likelihood::at_hub(const std::vector<std::uint8_t>& states, double* p) const {
+void Likelihood::at_hub(const std::array<double, 4>* hub, bool invariable, std::uint8_t state,
+                        double* p) const {
     const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
-    const std::array<double, 4>* hub = &products_[(first_child_[hub_ + 1] + hub_) * categories];
     std::array<double, 4> variable{};
     for (std::size_t c = 0; c < categories; ++c) {
         const std::array<double, 4>& r = hub[c];
@@ -309,18 +333,67 @@ void Likelihood::at_hub(const std::vector<std::uint8_t>& states, double* p) cons
     for (std::size_t x = 0; x < 4; ++x) {
         p[x] = weight_ * variable[x];
     }
-    if (invariable_ > 0 &&
-        std::all_of(states.begin(), states.end(), [&](std::uint8_t state) { return state == states[0]; })) {
-        p[states[0]] += invariable_ * frequencies_[states[0]];
+    if (invariable) {
+        p[state] += invariable_ * frequencies_[state];
     }
 }
 
 template <bool equal_rates, std::size_t fixed_categories>
 void Likelihood::scored(const std::vector<std::uint8_t>& states, int changed, double* p) {
-    for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
-        update<equal_rates, fixed_categories>(step, states.data());
+    const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
+    const bool same = invariable_ > 0 && std::all_of(states.begin(), states.end() - 1,
+                                                     [&](std::uint8_t state) { return state == states[0]; });
+    if (path_.empty()) {
+        for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
+            update<equal_rates, fixed_categories>(step.node, step.from, children_of(step.node),
+                                                  states.data());
+        }
+        const std::array<double, 4>* hub = &products_[(first_child_[hub_ + 1] + hub_) * categories];
+        at_hub<equal_rates, fixed_categories>(hub, same && states.back() == states[0], states[0], p);
+        return;
     }
-    at_hub<equal_rates, fixed_categories>(states, p);
+    const std::size_t second_last = states.size() - 1;
+    if (static_cast<std::size_t>(changed) < second_last) {
+        // The nodes between the last two taxa take their children but the
+        // one towards the second last; then the four states of that
+        // taxon's leaf go up that path side by side, each to four columns
+        // at the hub: the next sixteen columns' probabilities.
+        for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
+            const std::size_t count = children_of(step.node);
+            update<equal_rates, fixed_categories>(step.node, step.from,
+                                                  on_path_[step.node] ? count - 1 : count, states.data());
+        }
+        std::array<double, 4>* lanes = lanes_.data();  // [state * categories + c]
+        for (std::size_t m = 0; m < 4; ++m) {
+            for (std::size_t c = 0; c < categories; ++c) {
+                lanes[m * categories + c] = columns_[(second_leaf_ * categories + c) * 4 + m];
+            }
+        }
+        for (std::size_t at = 0; at < path_.size(); ++at) {
+            const std::size_t node = path_[at];
+            const std::array<double, 4>* before =
+                &products_[(first_child_[node] + node + children_of(node) - 1) * categories];
+            const bool to_hub = at + 1 == path_.size();
+            for (std::size_t m = 0; m < 4; ++m) {
+                for (std::size_t c = 0; c < categories; ++c) {
+                    std::array<double, 4>& lane = lanes[m * categories + c];
+                    for (std::size_t s = 0; s < 4; ++s) {
+                        lane[s] *= before[c][s];
+                    }
+                    if (!to_hub) {
+                        std::array<double, 4> through{};
+                        through_branch<equal_rates>(node, c, categories, lane, through);
+                        lane = through;
+                    }
+                }
+            }
+        }
+        for (std::size_t m = 0; m < 4; ++m) {
+            at_hub<equal_rates, fixed_categories>(&lanes[m * categories], same && m == states[0], states[0],
+                                                  sixteen_[m].data());
+        }
+    }
+    std::copy(sixteen_[states.back()].begin(), sixteen_[states.back()].end(), p);
 }
 
 void Likelihood::probabilities(const std::vector<std::uint8_t>& states, int changed, double* p) {

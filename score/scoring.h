@@ -76,10 +76,19 @@ private:
         int taxon;           // a leaf's, else -1
         std::size_t branch;  // its node, for its branch
     };
+    // P(t) of a node's branch in a category times a vector.
+    template <bool equal_rates>
+    void through_branch(std::size_t branch, std::size_t c, std::size_t categories,
+                        const std::array<double, 4>& v, std::array<double, 4>& out) const;
+    // The products of a node's children from the from-th to before the
+    // to-th.
     template <bool equal_rates, std::size_t fixed_categories>
-    void update(const Step& step, const std::uint8_t* states);
+    void update(std::size_t node, std::size_t from, std::size_t to, const std::uint8_t* states);
+    // The four columns' probabilities of the hub's products; the
+    // invariable sites' share where every taxon but the last has `state`.
     template <bool equal_rates, std::size_t fixed_categories>
-    void at_hub(const std::vector<std::uint8_t>& states, double* p) const;
+    void at_hub(const std::array<double, 4>* hub, bool invariable, std::uint8_t state, double* p) const;
+    std::size_t children_of(std::size_t node) const { return first_child_[node + 1] - first_child_[node]; }
     template <bool equal_rates, std::size_t fixed_categories>
     void scored(const std::vector<std::uint8_t>& states, int changed, double* p);
     void (Likelihood::*kernel_)(const std::vector<std::uint8_t>&, int, double*) = nullptr;
@@ -111,6 +120,16 @@ private:
     // The last taxon's branch in each category, each row times the
     // frequency of its state at the hub.
     std::vector<Matrix4> last_;
+    // The second last taxon's leaf, and the nodes from its parent to the
+    // hub, each of which has the child towards it last; none below three
+    // taxa.
+    std::size_t second_leaf_ = 0;
+    std::vector<std::size_t> path_;
+    std::vector<bool> on_path_;
+    // The path's values for each state of the second last taxon, and the
+    // sixteen columns' probabilities that they give.
+    std::vector<std::array<double, 4>> lanes_;
+    std::array<std::array<double, 4>, 4> sixteen_{};
 };
 
 // The parsimony lengths of four columns at a time, as the probabilities'.
