@@ -242,13 +242,11 @@ void write_scores(const Options& options, const ScoringTree& tree, const std::op
         likelihood.emplace(tree, *model);
     }
     Parsimony parsimony(tree);
-    std::array<double, 4> p{};
-    std::array<int, 4> lengths{};
     switch (options.measure) {
     case Measure::parsimony:
         walk_columns(taxa, options.all_patterns, range,
                      [&](const auto& states, int changed, auto from, auto to) {
-                         parsimony.lengths(states, changed, lengths.data());
+                         const int* lengths = parsimony.lengths(states, changed);
                          for (std::size_t x = from; x < to; ++x) {
                              write_integer(lengths[x]);
                              write_line_end();
@@ -257,18 +255,17 @@ void write_scores(const Options& options, const ScoringTree& tree, const std::op
         break;
     case Measure::spectrum: {
         std::vector<std::pair<std::uint64_t, Sum>> spectrum(taxa);
-        walk_columns(taxa, options.all_patterns, range,
-                     [&](const auto& states, int changed, auto from, auto to) {
-                         parsimony.lengths(states, changed, lengths.data());
-                         if (likelihood) {
-                             likelihood->probabilities(states, changed, p.data());
-                         }
-                         for (std::size_t x = from; x < to; ++x) {
-                             auto& figures = spectrum[static_cast<std::size_t>(lengths[x])];
-                             ++figures.first;
-                             figures.second.add(p[x]);
-                         }
-                     });
+        const std::array<double, 4> nothing{};  // without lengths, no probabilities
+        walk_columns(
+            taxa, options.all_patterns, range, [&](const auto& states, int changed, auto from, auto to) {
+                const int* lengths = parsimony.lengths(states, changed);
+                const double* p = likelihood ? likelihood->probabilities(states, changed) : nothing.data();
+                for (std::size_t x = from; x < to; ++x) {
+                    auto& figures = spectrum[static_cast<std::size_t>(lengths[x])];
+                    ++figures.first;
+                    figures.second.add(p[x]);
+                }
+            });
         write_spectrum(spectrum, likelihood.has_value());
         break;
     }
@@ -283,7 +280,7 @@ void write_scores(const Options& options, const ScoringTree& tree, const std::op
         }
         walk_columns(taxa, options.all_patterns, range,
                      [&](const auto& states, int changed, auto from, auto to) {
-                         likelihood->probabilities(states, changed, p.data());
+                         const double* p = likelihood->probabilities(states, changed);
                          for (std::size_t x = from; x < to; ++x) {
                              write_text(" ");
                              write_number(std::log(p[x]));
@@ -298,7 +295,7 @@ void write_scores(const Options& options, const ScoringTree& tree, const std::op
         const bool logarithms = options.measure == Measure::log_likelihood;
         walk_columns(taxa, options.all_patterns, range,
                      [&](const auto& states, int changed, auto from, auto to) {
-                         likelihood->probabilities(states, changed, p.data());
+                         const double* p = likelihood->probabilities(states, changed);
                          for (std::size_t x = from; x < to; ++x) {
                              const double value = logarithms ? std::log(p[x]) : p[x];
                              if (options.binary) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -138,7 +139,7 @@ ScoringTree rooted_at_hub(const ScoringTree& tree) {
     return rooted;
 }
 
-int next_column(std::vector<std::uint8_t>& states) {
+int next_carried(std::vector<std::uint8_t>& states) {
     int taxon = static_cast<int>(states.size()) - 1;
     while (taxon > 0 && states[static_cast<std::size_t>(taxon)] == 3) {
         states[static_cast<std::size_t>(taxon--)] = 0;
@@ -393,15 +394,6 @@ void Likelihood::scored(const std::vector<std::uint8_t>& states, int changed, do
                                                   sixteen_[m].data());
         }
     }
-    std::copy(sixteen_[states.back()].begin(), sixteen_[states.back()].end(), p);
-}
-
-void Likelihood::probabilities(const std::vector<std::uint8_t>& states, int changed, double* p) {
-    if (states.empty()) {
-        std::copy(frequencies_.begin(), frequencies_.end(), p);
-        return;
-    }
-    (this->*kernel_)(states, changed, p);
 }
 
 namespace {
@@ -458,9 +450,37 @@ Parsimony::Parsimony(const ScoringTree& tree)
         }
         steps_.push_back(steps);
     }
+    on_path_.assign(tree.nodes.size(), false);
+    if (last >= 2) {
+        std::vector<std::size_t> parent(tree.nodes.size(), hub_);
+        std::size_t second_leaf = 0;
+        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
+            for (const int child : tree.nodes[node].children) {
+                parent[static_cast<std::size_t>(child)] = node;
+            }
+            if (tree.nodes[node].taxon == last - 1) {
+                second_leaf = node;
+                on_path_[node] = true;
+            }
+        }
+        for (std::size_t node = second_leaf; node != hub_;) {
+            node = parent[node];
+            path_.push_back(node);
+            on_path_[node] = true;
+        }
+        for (const std::vector<std::size_t>& steps : steps_) {
+            off_path_.emplace_back();
+            std::copy_if(steps.begin(), steps.end(), std::back_inserter(off_path_.back()),
+                         [&](std::size_t node) { return !on_path_[node]; });
+        }
+        binary_path_ = std::all_of(path_.begin(), path_.end(), [&](std::size_t node) {
+            return first_child_[node + 1] - first_child_[node] == 2;
+        });
+    }
 }
 
-void Parsimony::lengths(const std::vector<std::uint8_t>& states, int changed, int* lengths) {
+void Parsimony::four(const std::vector<std::uint8_t>& states, int changed) {
+    int* lengths = four_.data();
     if (states.empty()) {
         std::fill(lengths, lengths + 4, 0);
         return;
@@ -472,21 +492,14 @@ void Parsimony::lengths(const std::vector<std::uint8_t>& states, int changed, in
             sets_[node] = 1u << states[static_cast<std::size_t>(taxon_[node])];
             continue;
         }
-        // Hartigan: the states held by the most children's sets make the
-        // node's set, and each child whose set lacks them is a change.
-        counts = 0;
-        cost = 0;
-        for (std::size_t k = first_child_[node]; k < first_child_[node + 1]; ++k) {
-            counts += counted[sets_[children_[k]]];
-            cost += costs_[children_[k]];
-        }
-        const std::uint32_t most = most_of(counts);
-        std::uint32_t set = 0;
-        for (std::size_t s = 0; s < 4; ++s) {
-            set |= count_of(counts, s) == most ? 1u << s : 0u;
-        }
-        sets_[node] = set;
-        costs_[node] = cost + static_cast<int>(first_child_[node + 1] - first_child_[node] - most);
+        hartigan(node);
+    }
+    // The hub's counts, again: the hub is the last step.
+    counts = 0;
+    cost = 0;
+    for (std::size_t k = first_child_[hub_]; k < first_child_[hub_ + 1]; ++k) {
+        counts += counted[sets_[children_[k]]];
+        cost += costs_[children_[k]];
     }
     // The hub comes last: the last taxon's leaf one child more, where its
     // state is among the most held, is no change.
@@ -494,5 +507,91 @@ void Parsimony::lengths(const std::vector<std::uint8_t>& states, int changed, in
     for (std::size_t x = 0; x < 4; ++x) {
         lengths[x] = cost + static_cast<int>(hub_children_) -
                      static_cast<int>(std::max(most, count_of(counts, x) + 1));
+    }
+}
+
+void Parsimony::hartigan(std::size_t node) {
+    std::uint32_t counts = 0;
+    int cost = 0;
+    for (std::size_t k = first_child_[node]; k < first_child_[node + 1]; ++k) {
+        counts += counted[sets_[children_[k]]];
+        cost += costs_[children_[k]];
+    }
+    const std::uint32_t most = most_of(counts);
+    std::uint32_t set = 0;
+    for (std::size_t s = 0; s < 4; ++s) {
+        set |= count_of(counts, s) == most ? 1u << s : 0u;
+    }
+    sets_[node] = set;
+    costs_[node] = cost + static_cast<int>(first_child_[node + 1] - first_child_[node] - most);
+}
+
+void Parsimony::sixteen(const std::vector<std::uint8_t>& states, int changed) {
+    // The nodes off the path between the last two taxa as they are; then
+    // the four states of the second last taxon's leaf go up that path
+    // side by side, each to four columns at the hub.
+    for (const std::size_t node : off_path_[static_cast<std::size_t>(changed)]) {
+        if (taxon_[node] >= 0) {
+            sets_[node] = 1u << states[static_cast<std::size_t>(taxon_[node])];
+        } else {
+            hartigan(node);
+        }
+    }
+    std::array<std::uint32_t, 4> sets = {1, 2, 4, 8};
+    std::array<int, 4> costs{};
+    if (binary_path_) {
+        // Fitch's count, where every node of the path has two children
+        // (the hub two and the last taxon's leaf): the states both hold,
+        // or, where they hold none together, either's and a change.
+        for (const std::size_t node : path_) {
+            const std::size_t other = children_[first_child_[node]];
+            const std::uint32_t set = sets_[other];
+            const int cost = costs_[other];
+            for (std::size_t m = 0; m < 4; ++m) {
+                const std::uint32_t both = sets[m] & set;
+                const std::uint32_t either = sets[m] | set;
+                if (node == hub_) {
+                    for (std::size_t x = 0; x < 4; ++x) {
+                        sixteen_[m][x] = costs[m] + cost +
+                                         (both != 0 ? 1 - static_cast<int>((both >> x) & 1u)
+                                                    : 2 - static_cast<int>((either >> x) & 1u));
+                    }
+                    continue;
+                }
+                sets[m] = both != 0 ? both : either;
+                costs[m] += cost + (both != 0 ? 0 : 1);
+            }
+        }
+        return;
+    }
+    for (const std::size_t node : path_) {
+        // The children but the last, towards the second last taxon.
+        std::uint32_t counts = 0;
+        int cost = 0;
+        const std::size_t end = first_child_[node + 1] - 1;
+        for (std::size_t k = first_child_[node]; k < end; ++k) {
+            counts += counted[sets_[children_[k]]];
+            cost += costs_[children_[k]];
+        }
+        const int children = static_cast<int>(end + 1 - first_child_[node]);
+        for (std::size_t m = 0; m < 4; ++m) {
+            const std::uint32_t lane = counts + counted[sets[m]];
+            const std::uint32_t most = most_of(lane);
+            if (node == hub_) {
+                // The last taxon's leaf one child more: where its state is
+                // among the most held, it is no change.
+                for (std::size_t x = 0; x < 4; ++x) {
+                    sixteen_[m][x] = cost + costs[m] + static_cast<int>(hub_children_) -
+                                     static_cast<int>(std::max(most, count_of(lane, x) + 1));
+                }
+                continue;
+            }
+            std::uint32_t set = 0;
+            for (std::size_t s = 0; s < 4; ++s) {
+                set |= count_of(lane, s) == most ? 1u << s : 0u;
+            }
+            sets[m] = set;
+            costs[m] += cost + children - static_cast<int>(most);
+        }
     }
 }

@@ -46,7 +46,16 @@ ScoringTree rooted_at_hub(const ScoringTree& tree);
 // The states of the taxa but the last, a byte a taxon (0 to 3 for a, c,
 // g, t), and the next of the matrix's order; the first taxon whose state
 // changed.
-int next_column(std::vector<std::uint8_t>& states);
+int next_carried(std::vector<std::uint8_t>& states);
+inline int next_column(std::vector<std::uint8_t>& states) {
+    // Three times in four only the last of them changes: inline, in a
+    // branch that the processor learns.
+    if (states.back() < 3 || states.size() == 1) {
+        ++states.back();
+        return static_cast<int>(states.size()) - 1;
+    }
+    return next_carried(states);
+}
 
 // The steps that a change from each taxon on makes: each node that it
 // reaches, children first, and the first of its children, in the order
@@ -68,7 +77,20 @@ public:
     // is a, c, g and t, into p; the nodes above the taxa from `changed` on
     // are recomputed, the others kept from the four before (0 recomputes
     // all).
-    void probabilities(const std::vector<std::uint8_t>& states, int changed, double* p);
+    // The four, until the next call.
+    const double* probabilities(const std::vector<std::uint8_t>& states, int changed) {
+        if (!path_.empty()) {
+            if (static_cast<std::size_t>(changed) + 1 < states.size()) {
+                (this->*kernel_)(states, changed, nullptr);
+            }
+            return sixteen_[states.back()].data();
+        }
+        if (states.empty()) {
+            return frequencies_.data();
+        }
+        (this->*kernel_)(states, changed, four_.data());
+        return four_.data();
+    }
 
 private:
     struct Child {
@@ -130,13 +152,24 @@ private:
     // sixteen columns' probabilities that they give.
     std::vector<std::array<double, 4>> lanes_;
     std::array<std::array<double, 4>, 4> sixteen_{};
+    std::array<double, 4> four_{};
 };
 
 // The parsimony lengths of four columns at a time, as the probabilities'.
 class Parsimony {
 public:
     explicit Parsimony(const ScoringTree& tree);
-    void lengths(const std::vector<std::uint8_t>& states, int changed, int* lengths);
+    // The four, until the next call.
+    const int* lengths(const std::vector<std::uint8_t>& states, int changed) {
+        if (!path_.empty()) {
+            if (static_cast<std::size_t>(changed) + 1 < states.size()) {
+                sixteen(states, changed);
+            }
+            return sixteen_[states.back()].data();
+        }
+        four(states, changed);
+        return four_.data();
+    }
 
 private:
     // The steps of each change, each node's children as indices in the
@@ -151,4 +184,18 @@ private:
     // below it.
     std::vector<std::uint32_t> sets_;
     std::vector<int> costs_;
+    // The path from the second last taxon's leaf to the hub, as the
+    // probabilities' (the leaf on it too), and the sixteen columns'
+    // lengths.
+    std::vector<std::size_t> path_;
+    std::vector<bool> on_path_;
+    std::vector<std::vector<std::size_t>> off_path_;  // the steps off it, of each change
+    std::array<std::array<int, 4>, 4> sixteen_{};
+    bool binary_path_ = false;  // two children at each node of the path, the hub's but its last taxon's
+    // Hartigan's count at a node: the states held by the most children's
+    // sets make its set, and each child whose set lacks them is a change.
+    void hartigan(std::size_t node);
+    void sixteen(const std::vector<std::uint8_t>& states, int changed);
+    void four(const std::vector<std::uint8_t>& states, int changed);
+    std::array<int, 4> four_{};
 };
