@@ -548,18 +548,22 @@ void Parsimony::sixteen(const std::vector<std::uint8_t>& states, int changed) {
             const std::uint32_t set = sets_[other];
             const int cost = costs_[other];
             for (std::size_t m = 0; m < 4; ++m) {
+                // Without branches, which the states would make
+                // unforeseeable: 1 where the two sets meet, else 0.
                 const std::uint32_t both = sets[m] & set;
-                const std::uint32_t either = sets[m] | set;
+                const std::uint32_t meet = static_cast<std::uint32_t>(both != 0);
+                const std::uint32_t kept = (both & (0u - meet)) | ((sets[m] | set) & (meet - 1u));
                 if (node == hub_) {
+                    // The last taxon's state in the kept set is no change
+                    // more; where the sets did not meet, one was made.
                     for (std::size_t x = 0; x < 4; ++x) {
-                        sixteen_[m][x] = costs[m] + cost +
-                                         (both != 0 ? 1 - static_cast<int>((both >> x) & 1u)
-                                                    : 2 - static_cast<int>((either >> x) & 1u));
+                        sixteen_[m][x] =
+                            costs[m] + cost + 2 - static_cast<int>(meet) - static_cast<int>((kept >> x) & 1u);
                     }
                     continue;
                 }
-                sets[m] = both != 0 ? both : either;
-                costs[m] += cost + (both != 0 ? 0 : 1);
+                sets[m] = kept;
+                costs[m] += cost + 1 - static_cast<int>(meet);
             }
         }
         return;
