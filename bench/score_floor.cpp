@@ -10,7 +10,8 @@
 //
 // Each is written by the scorer's own output (score/output.h): the
 // shortest text that reads back to the same double, which for a random
-// mantissa is 16 or 17 digits, as the scorer's log-likelihoods are. The
+// mantissa is 16 or 17 digits nine times in ten or more, as for the
+// scorer's log-likelihoods. The
 // values come from a table of 2^16 made before the writing, so that
 // drawing them costs nothing that the scorer does not do too.
 #include "output.h"
