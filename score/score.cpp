@@ -232,82 +232,111 @@ void walk_columns(std::size_t taxa, bool all_patterns, ColumnRange range, Score&
     }
 }
 
+// What the columns of a run are scored with: the matrix, the columns of
+// the run and the two scores.
+struct Run {
+    std::size_t taxa;
+    bool all_patterns;
+    std::uint64_t columns;  // of the whole matrix
+    ColumnRange range;
+    Parsimony& parsimony;
+    std::optional<Likelihood>& likelihood;
+};
+
+void write_lengths(Run& run) {
+    walk_columns(run.taxa, run.all_patterns, run.range,
+                 [&](const auto& states, int changed, auto from, auto to) {
+                     const int* lengths = run.parsimony.lengths(states, changed);
+                     for (std::size_t x = from; x < to; ++x) {
+                         write_integer(lengths[x]);
+                         write_line_end();
+                     }
+                 });
+}
+
+// Each parsimony length's columns and, with a likelihood, their
+// probability.
+void count_spectrum(Run& run) {
+    std::vector<std::pair<std::uint64_t, Sum>> spectrum(run.taxa);
+    const std::array<double, 4> nothing{};
+    walk_columns(run.taxa, run.all_patterns, run.range,
+                 [&](const auto& states, int changed, auto from, auto to) {
+                     const int* lengths = run.parsimony.lengths(states, changed);
+                     const double* p =
+                         run.likelihood ? run.likelihood->probabilities(states, changed) : nothing.data();
+                     for (std::size_t x = from; x < to; ++x) {
+                         auto& figures = spectrum[static_cast<std::size_t>(lengths[x])];
+                         ++figures.first;
+                         figures.second.add(p[x]);
+                     }
+                 });
+    write_spectrum(spectrum, run.likelihood.has_value());
+}
+
+// The parts join into the whole file: the first has its head, the last
+// with columns its line end.
+void write_sitelh(Run& run) {
+    if (run.range.begin == 0) {
+        write_text("1 ");
+        write_integer(static_cast<long long>(run.columns));
+        write_line_end();
+        write_text("Site_Lh   ");
+    }
+    walk_columns(run.taxa, run.all_patterns, run.range,
+                 [&](const auto& states, int changed, auto from, auto to) {
+                     const double* p = run.likelihood->probabilities(states, changed);
+                     for (std::size_t x = from; x < to; ++x) {
+                         write_text(" ");
+                         write_number(std::log(p[x]));
+                     }
+                 });
+    if (run.range.end == run.columns && run.range.begin < run.range.end) {
+        write_line_end();
+    }
+}
+
+void write_values(Run& run, bool logarithms, bool binary) {
+    walk_columns(run.taxa, run.all_patterns, run.range,
+                 [&](const auto& states, int changed, auto from, auto to) {
+                     const double* p = run.likelihood->probabilities(states, changed);
+                     for (std::size_t x = from; x < to; ++x) {
+                         const double value = logarithms ? std::log(p[x]) : p[x];
+                         if (binary) {
+                             write_binary(value);
+                         } else {
+                             write_number(value);
+                             write_line_end();
+                         }
+                     }
+                 });
+}
+
 // Writes each column's score, or the spectrum, of the columns of the run.
 void write_scores(const Options& options, const ScoringTree& tree, const std::optional<Model>& model,
                   std::size_t taxa) {
     const std::uint64_t columns = std::uint64_t{1} << (2 * (taxa - (options.all_patterns ? 0 : 1)));
-    const ColumnRange range = options.part ? columns_of(*options.part, columns) : ColumnRange{0, columns};
     std::optional<Likelihood> likelihood;
     if (model) {
         likelihood.emplace(tree, *model);
     }
     Parsimony parsimony(tree);
+    Run run{taxa,      options.all_patterns,
+            columns,   options.part ? columns_of(*options.part, columns) : ColumnRange{0, columns},
+            parsimony, likelihood};
     switch (options.measure) {
     case Measure::parsimony:
-        walk_columns(taxa, options.all_patterns, range,
-                     [&](const auto& states, int changed, auto from, auto to) {
-                         const int* lengths = parsimony.lengths(states, changed);
-                         for (std::size_t x = from; x < to; ++x) {
-                             write_integer(lengths[x]);
-                             write_line_end();
-                         }
-                     });
+        write_lengths(run);
         break;
-    case Measure::spectrum: {
-        std::vector<std::pair<std::uint64_t, Sum>> spectrum(taxa);
-        const std::array<double, 4> nothing{};  // without lengths, no probabilities
-        walk_columns(
-            taxa, options.all_patterns, range, [&](const auto& states, int changed, auto from, auto to) {
-                const int* lengths = parsimony.lengths(states, changed);
-                const double* p = likelihood ? likelihood->probabilities(states, changed) : nothing.data();
-                for (std::size_t x = from; x < to; ++x) {
-                    auto& figures = spectrum[static_cast<std::size_t>(lengths[x])];
-                    ++figures.first;
-                    figures.second.add(p[x]);
-                }
-            });
-        write_spectrum(spectrum, likelihood.has_value());
+    case Measure::spectrum:
+        count_spectrum(run);
         break;
-    }
     case Measure::sitelh:
-        // The parts join into the whole file: the first has its head, the
-        // last with columns its line end.
-        if (range.begin == 0) {
-            write_text("1 ");
-            write_integer(static_cast<long long>(columns));
-            write_line_end();
-            write_text("Site_Lh   ");
-        }
-        walk_columns(taxa, options.all_patterns, range,
-                     [&](const auto& states, int changed, auto from, auto to) {
-                         const double* p = likelihood->probabilities(states, changed);
-                         for (std::size_t x = from; x < to; ++x) {
-                             write_text(" ");
-                             write_number(std::log(p[x]));
-                         }
-                     });
-        if (range.end == columns && range.begin < range.end) {
-            write_line_end();
-        }
+        write_sitelh(run);
         break;
     case Measure::log_likelihood:
-    case Measure::likelihood: {
-        const bool logarithms = options.measure == Measure::log_likelihood;
-        walk_columns(taxa, options.all_patterns, range,
-                     [&](const auto& states, int changed, auto from, auto to) {
-                         const double* p = likelihood->probabilities(states, changed);
-                         for (std::size_t x = from; x < to; ++x) {
-                             const double value = logarithms ? std::log(p[x]) : p[x];
-                             if (options.binary) {
-                                 write_binary(value);
-                             } else {
-                                 write_number(value);
-                                 write_line_end();
-                             }
-                         }
-                     });
+    case Measure::likelihood:
+        write_values(run, options.measure == Measure::log_likelihood, options.binary);
         break;
-    }
     }
 }
 

@@ -77,7 +77,9 @@ namespace {
 
 // The nodes below `node`, away from `from`, children first, into the
 // rooted tree; the index each has there, or -1 for none. Recursive, as the tree nests.
-// NOLINTNEXTLINE(misc-no-recursion)
+// The node, the one the walk came from and the length of the branch
+// between them: the order of the walk.
+// NOLINTNEXTLINE(misc-no-recursion,bugprone-easily-swappable-parameters)
 int add_away(const ScoringTree& tree, const std::vector<int>& parent, int node, int from, double length,
              ScoringTree& rooted) {
     const ScoringTree::Node& old = tree.nodes[static_cast<std::size_t>(node)];
@@ -148,6 +150,43 @@ int next_carried(std::vector<std::uint8_t>& states) {
     return taxon;
 }
 
+namespace {
+
+// The second last taxon's leaf and the nodes from its parent to the hub,
+// each marked; none below three taxa.
+struct SecondPath {
+    std::size_t leaf = 0;
+    std::vector<std::size_t> nodes;
+    std::vector<bool> on;
+};
+
+SecondPath second_path(const ScoringTree& tree) {
+    SecondPath path;
+    path.on.assign(tree.nodes.size(), false);
+    const int last = tree.nodes.back().last_taxon;
+    if (last < 2) {
+        return path;
+    }
+    const std::size_t hub = tree.nodes.size() - 1;
+    std::vector<std::size_t> parent(tree.nodes.size(), hub);
+    for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
+        for (const int child : tree.nodes[node].children) {
+            parent[static_cast<std::size_t>(child)] = node;
+        }
+        if (tree.nodes[node].taxon == last - 1) {
+            path.leaf = node;
+        }
+    }
+    for (std::size_t node = path.leaf; node != hub;) {
+        node = parent[node];
+        path.nodes.push_back(node);
+        path.on[node] = true;
+    }
+    return path;
+}
+
+}  // namespace
+
 std::vector<std::vector<Step>> steps_of(const ScoringTree& tree) {
     const auto taxa = static_cast<std::size_t>(std::max(tree.nodes.back().last_taxon, 0));
     std::vector<std::vector<Step>> steps(taxa);
@@ -179,12 +218,15 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
                    std::all_of(model.exchanges.begin(), model.exchanges.end(),
                                [&](double e) { return e == model.exchanges[0]; })),
       hub_(tree.nodes.size() - 1),
-      transitions_(tree.nodes.size() * model.rates.size()),
       equal_(tree.nodes.size() * model.rates.size()),
       columns_(tree.nodes.size() * model.rates.size() * 4),
       last_(model.rates.size()) {
     const Substitution substitution(model);
     const int last = tree.nodes.back().last_taxon;
+    last_leaf_ = static_cast<std::size_t>(
+        std::find_if(tree.nodes.begin(), tree.nodes.end(),
+                     [&](const ScoringTree::Node& node) { return node.taxon == last; }) -
+        tree.nodes.begin());
     for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
         first_child_.push_back(children_.size());
         for (const int child : tree.nodes[node].children) {
@@ -194,33 +236,8 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
         // The variable sites' rates, scaled so that the mean rate of all
         // sites is 1.
         for (std::size_t c = 0; c < categories_; ++c) {
-            const double t = tree.nodes[node].length * model.rates[c] / (1 - model.invariable);
-            Matrix4& p = transitions_[node * categories_ + c];
-            if (equal_rates_) {
-                const double change = -std::expm1(-4 * t / 3) / 4;
-                const double stay = std::exp(-4 * t / 3);
-                equal_[node * categories_ + c] = {change, stay};
-                for (std::size_t i = 0; i < 4; ++i) {
-                    for (std::size_t j = 0; j < 4; ++j) {
-                        p[i][j] = i == j ? change + stay : change;
-                    }
-                }
-            } else {
-                p = substitution.transition(t);
-            }
-            for (std::size_t state = 0; state < 4; ++state) {
-                for (std::size_t s = 0; s < 4; ++s) {
-                    columns_[(node * categories_ + c) * 4 + state][s] = p[s][state];
-                }
-            }
-            if (tree.nodes[node].taxon == last) {
-                last_leaf_ = node;
-                for (std::size_t i = 0; i < 4; ++i) {
-                    for (std::size_t j = 0; j < 4; ++j) {
-                        last_[c][i][j] = frequencies_[i] * p[i][j];
-                    }
-                }
-            }
+            set_branch(node, c, tree.nodes[node].length * model.rates[c] / (1 - model.invariable),
+                       substitution);
         }
     }
     first_child_.push_back(children_.size());
@@ -231,35 +248,54 @@ Likelihood::Likelihood(const ScoringTree& tree, const Model& model)
     }
     products_.assign((children_.size() + tree.nodes.size()) * categories_, {1, 1, 1, 1});
     lanes_.resize(4 * categories_);
-    on_path_.assign(tree.nodes.size(), false);
-    if (last >= 2) {
-        std::vector<std::size_t> parent(tree.nodes.size(), hub_);
-        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
-            for (const int child : tree.nodes[node].children) {
-                parent[static_cast<std::size_t>(child)] = node;
-            }
-            if (tree.nodes[node].taxon == last - 1) {
-                second_leaf_ = node;
-            }
-        }
-        for (std::size_t node = second_leaf_; node != hub_;) {
-            node = parent[node];
-            path_.push_back(node);
-            on_path_[node] = true;
-        }
-    }
+    SecondPath second = second_path(tree);
+    second_leaf_ = second.leaf;
+    path_ = std::move(second.nodes);
+    on_path_ = std::move(second.on);
     // The kernel of the model: the equal rates' or any, of one category
     // or of four, which the compiler unrolls, or of any count.
     if (equal_rates_) {
-        kernel_ = categories_ == 1 ? &Likelihood::scored<true, 1> : &Likelihood::scored<true, 0>;
+        kernel_ = categories_ == 1 ? kernel<true, 1>() : kernel<true, 0>();
     } else {
-        kernel_ = categories_ == 1   ? &Likelihood::scored<false, 1>
-                  : categories_ == 4 ? &Likelihood::scored<false, 4>
-                                     : &Likelihood::scored<false, 0>;
+        kernel_ = categories_ == 1   ? kernel<false, 1>()
+                  : categories_ == 4 ? kernel<false, 4>()
+                                     : kernel<false, 0>();
     }
     for (Child& child : children_) {
         child.at = child.taxon >= 0 ? child.at * categories_ * 4
                                     : (first_child_[child.at + 1] + child.at) * categories_;
+    }
+}
+
+// A node and a category, then the length in that category: the order of
+// the loops that call it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void Likelihood::set_branch(std::size_t node, std::size_t c, double t, const Substitution& substitution) {
+    Matrix4 p{};
+    if (equal_rates_) {
+        // The chance of each change, and the diagonal's excess over it.
+        const double change = -std::expm1(-4 * t / 3) / 4;
+        const double stay = std::exp(-4 * t / 3);
+        equal_[node * categories_ + c] = {change, stay};
+        for (std::size_t i = 0; i < 4; ++i) {
+            for (std::size_t j = 0; j < 4; ++j) {
+                p[i][j] = i == j ? change + stay : change;
+            }
+        }
+    } else {
+        p = substitution.transition(t);
+    }
+    for (std::size_t state = 0; state < 4; ++state) {
+        for (std::size_t s = 0; s < 4; ++s) {
+            columns_[(node * categories_ + c) * 4 + state][s] = p[s][state];
+        }
+    }
+    if (node == last_leaf_) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            for (std::size_t j = 0; j < 4; ++j) {
+                last_[c][i][j] = frequencies_[i] * p[i][j];
+            }
+        }
     }
 }
 
@@ -282,7 +318,9 @@ void Likelihood::through_branch(std::size_t branch, std::size_t c, std::size_t c
     }
 }
 
+// A node, then the range of its children, as a range reads.
 template <bool equal_rates, std::size_t fixed_categories>
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void Likelihood::update(std::size_t node, std::size_t from, std::size_t to, const std::uint8_t* states) {
     const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
     const std::size_t begin = first_child_[node];
@@ -340,58 +378,61 @@ void Likelihood::at_hub(const std::array<double, 4>* hub, bool invariable, std::
 }
 
 template <bool equal_rates, std::size_t fixed_categories>
-void Likelihood::scored(const std::vector<std::uint8_t>& states, int changed, double* p) {
+void Likelihood::four(const std::vector<std::uint8_t>& states, int changed, double* p) {
     const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
+    for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
+        update<equal_rates, fixed_categories>(step.node, step.from, children_of(step.node), states.data());
+    }
+    const bool same = invariable_ > 0 && std::all_of(states.begin(), states.end(),
+                                                     [&](std::uint8_t state) { return state == states[0]; });
+    at_hub<equal_rates, fixed_categories>(&products_[(first_child_[hub_ + 1] + hub_) * categories], same,
+                                          states[0], p);
+}
+
+template <bool equal_rates, std::size_t fixed_categories>
+void Likelihood::sixteen(const std::vector<std::uint8_t>& states, int changed, double* /*p*/) {
+    const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
+    // The nodes between the last two taxa take their children but the one
+    // towards the second last; then the four states of that taxon's leaf
+    // go up that path side by side, each to four columns at the hub: the
+    // next sixteen columns' probabilities.
+    for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
+        const std::size_t count = children_of(step.node);
+        update<equal_rates, fixed_categories>(step.node, step.from, on_path_[step.node] ? count - 1 : count,
+                                              states.data());
+    }
+    std::array<double, 4>* lanes = lanes_.data();  // [state * categories + c]
+    for (std::size_t m = 0; m < 4; ++m) {
+        for (std::size_t c = 0; c < categories; ++c) {
+            lanes[m * categories + c] = columns_[(second_leaf_ * categories + c) * 4 + m];
+        }
+    }
+    for (std::size_t at = 0; at < path_.size(); ++at) {
+        up_from<equal_rates, fixed_categories>(path_[at], at + 1 == path_.size());
+    }
     const bool same = invariable_ > 0 && std::all_of(states.begin(), states.end() - 1,
                                                      [&](std::uint8_t state) { return state == states[0]; });
-    if (path_.empty()) {
-        for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
-            update<equal_rates, fixed_categories>(step.node, step.from, children_of(step.node),
-                                                  states.data());
-        }
-        const std::array<double, 4>* hub = &products_[(first_child_[hub_ + 1] + hub_) * categories];
-        at_hub<equal_rates, fixed_categories>(hub, same && states.back() == states[0], states[0], p);
-        return;
+    for (std::size_t m = 0; m < 4; ++m) {
+        at_hub<equal_rates, fixed_categories>(&lanes[m * categories], same && m == states[0], states[0],
+                                              sixteen_[m].data());
     }
-    const std::size_t second_last = states.size() - 1;
-    if (static_cast<std::size_t>(changed) < second_last) {
-        // The nodes between the last two taxa take their children but the
-        // one towards the second last; then the four states of that
-        // taxon's leaf go up that path side by side, each to four columns
-        // at the hub: the next sixteen columns' probabilities.
-        for (const Step& step : steps_[static_cast<std::size_t>(changed)]) {
-            const std::size_t count = children_of(step.node);
-            update<equal_rates, fixed_categories>(step.node, step.from,
-                                                  on_path_[step.node] ? count - 1 : count, states.data());
+}
+
+template <bool equal_rates, std::size_t fixed_categories>
+void Likelihood::up_from(std::size_t node, bool hub) {
+    const std::size_t categories = fixed_categories > 0 ? fixed_categories : categories_;
+    const std::array<double, 4>* before =
+        &products_[(first_child_[node] + node + children_of(node) - 1) * categories];
+    for (std::size_t lane = 0; lane < 4 * categories; ++lane) {
+        std::array<double, 4>& value = lanes_[lane];
+        const std::size_t c = lane % categories;
+        for (std::size_t s = 0; s < 4; ++s) {
+            value[s] *= before[c][s];
         }
-        std::array<double, 4>* lanes = lanes_.data();  // [state * categories + c]
-        for (std::size_t m = 0; m < 4; ++m) {
-            for (std::size_t c = 0; c < categories; ++c) {
-                lanes[m * categories + c] = columns_[(second_leaf_ * categories + c) * 4 + m];
-            }
-        }
-        for (std::size_t at = 0; at < path_.size(); ++at) {
-            const std::size_t node = path_[at];
-            const std::array<double, 4>* before =
-                &products_[(first_child_[node] + node + children_of(node) - 1) * categories];
-            const bool to_hub = at + 1 == path_.size();
-            for (std::size_t m = 0; m < 4; ++m) {
-                for (std::size_t c = 0; c < categories; ++c) {
-                    std::array<double, 4>& lane = lanes[m * categories + c];
-                    for (std::size_t s = 0; s < 4; ++s) {
-                        lane[s] *= before[c][s];
-                    }
-                    if (!to_hub) {
-                        std::array<double, 4> through{};
-                        through_branch<equal_rates>(node, c, categories, lane, through);
-                        lane = through;
-                    }
-                }
-            }
-        }
-        for (std::size_t m = 0; m < 4; ++m) {
-            at_hub<equal_rates, fixed_categories>(&lanes[m * categories], same && m == states[0], states[0],
-                                                  sixteen_[m].data());
+        if (!hub) {
+            std::array<double, 4> through{};
+            through_branch<equal_rates>(node, c, categories, value, through);
+            value = through;
         }
     }
 }
@@ -418,8 +459,33 @@ std::uint32_t most_of(std::uint32_t counts) {
 
 }  // namespace
 
+namespace {
+
+// A change from each taxon on, for the parsimony: the leaves of the taxa
+// it changes, then the inner nodes above them, children first.
+std::vector<std::vector<std::size_t>> parsimony_steps(const ScoringTree& tree) {
+    const int last = tree.nodes.back().last_taxon;
+    std::vector<std::vector<std::size_t>> steps(static_cast<std::size_t>(std::max(last, 0)));
+    for (std::size_t taxon = 0; taxon < steps.size(); ++taxon) {
+        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
+            if (tree.nodes[node].taxon >= static_cast<int>(taxon) && tree.nodes[node].taxon != last) {
+                steps[taxon].push_back(node);
+            }
+        }
+        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
+            if (tree.nodes[node].taxon < 0 && tree.nodes[node].last_taxon >= static_cast<int>(taxon)) {
+                steps[taxon].push_back(node);
+            }
+        }
+    }
+    return steps;
+}
+
+}  // namespace
+
 Parsimony::Parsimony(const ScoringTree& tree)
-    : hub_(tree.nodes.size() - 1),
+    : steps_(parsimony_steps(tree)),
+      hub_(tree.nodes.size() - 1),
       hub_children_(tree.nodes.back().children.size()),
       sets_(tree.nodes.size()),
       costs_(tree.nodes.size()) {
@@ -434,40 +500,12 @@ Parsimony::Parsimony(const ScoringTree& tree)
         }
     }
     first_child_.push_back(children_.size());
-    // A change from each taxon on: the leaves of the taxa it changes, then
-    // the inner nodes above them, children first.
-    for (std::size_t taxon = 0; taxon < static_cast<std::size_t>(std::max(last, 0)); ++taxon) {
-        std::vector<std::size_t> steps;
-        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
-            if (tree.nodes[node].taxon >= static_cast<int>(taxon) && tree.nodes[node].taxon != last) {
-                steps.push_back(node);
-            }
-        }
-        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
-            if (tree.nodes[node].taxon < 0 && tree.nodes[node].last_taxon >= static_cast<int>(taxon)) {
-                steps.push_back(node);
-            }
-        }
-        steps_.push_back(steps);
-    }
-    on_path_.assign(tree.nodes.size(), false);
-    if (last >= 2) {
-        std::vector<std::size_t> parent(tree.nodes.size(), hub_);
-        std::size_t second_leaf = 0;
-        for (std::size_t node = 0; node < tree.nodes.size(); ++node) {
-            for (const int child : tree.nodes[node].children) {
-                parent[static_cast<std::size_t>(child)] = node;
-            }
-            if (tree.nodes[node].taxon == last - 1) {
-                second_leaf = node;
-                on_path_[node] = true;
-            }
-        }
-        for (std::size_t node = second_leaf; node != hub_;) {
-            node = parent[node];
-            path_.push_back(node);
-            on_path_[node] = true;
-        }
+    SecondPath second = second_path(tree);
+    path_ = std::move(second.nodes);
+    on_path_ = std::move(second.on);
+    if (!path_.empty()) {
+        // The leaf's set is each lane's, not the node's.
+        on_path_[second.leaf] = true;
         for (const std::vector<std::size_t>& steps : steps_) {
             off_path_.emplace_back();
             std::copy_if(steps.begin(), steps.end(), std::back_inserter(off_path_.back()),
@@ -537,37 +575,45 @@ void Parsimony::sixteen(const std::vector<std::uint8_t>& states, int changed) {
             hartigan(node);
         }
     }
+    if (binary_path_) {
+        fitch_lanes();
+    } else {
+        hartigan_lanes();
+    }
+}
+
+void Parsimony::fitch_lanes() {
+    // Fitch's count, where every node of the path has two children (the
+    // hub two and the last taxon's leaf): the states both hold, or, where
+    // they hold none together, either's and a change.
     std::array<std::uint32_t, 4> sets = {1, 2, 4, 8};
     std::array<int, 4> costs{};
-    if (binary_path_) {
-        // Fitch's count, where every node of the path has two children
-        // (the hub two and the last taxon's leaf): the states both hold,
-        // or, where they hold none together, either's and a change.
-        for (const std::size_t node : path_) {
-            const std::size_t other = children_[first_child_[node]];
-            const std::uint32_t set = sets_[other];
-            const int cost = costs_[other];
-            for (std::size_t m = 0; m < 4; ++m) {
-                // Without branches, which the states would make
-                // unforeseeable: 1 where the two sets meet, else 0.
-                const std::uint32_t both = sets[m] & set;
-                const std::uint32_t meet = static_cast<std::uint32_t>(both != 0);
-                const std::uint32_t kept = (both & (0u - meet)) | ((sets[m] | set) & (meet - 1u));
-                if (node == hub_) {
-                    // The last taxon's state in the kept set is no change
-                    // more; where the sets did not meet, one was made.
-                    for (std::size_t x = 0; x < 4; ++x) {
-                        sixteen_[m][x] =
-                            costs[m] + cost + 2 - static_cast<int>(meet) - static_cast<int>((kept >> x) & 1u);
-                    }
-                    continue;
-                }
-                sets[m] = kept;
-                costs[m] += cost + 1 - static_cast<int>(meet);
-            }
+    for (const std::size_t node : path_) {
+        const std::size_t other = children_[first_child_[node]];
+        const std::uint32_t set = sets_[other];
+        const int cost = costs_[other];
+        for (std::size_t m = 0; m < 4; ++m) {
+            // Without branches, which the states would make unforeseeable:
+            // 1 where the two sets meet, else 0.
+            const std::uint32_t both = sets[m] & set;
+            const std::uint32_t meet = static_cast<std::uint32_t>(both != 0);
+            const std::uint32_t kept = (both & (0u - meet)) | ((sets[m] | set) & (meet - 1u));
+            sets[m] = kept;
+            costs[m] += cost + 1 - static_cast<int>(meet);
         }
-        return;
     }
+    // At the hub, the last taxon's state in the kept set is no change more;
+    // where the sets did not meet, the loop above counted the change made.
+    for (std::size_t m = 0; m < 4; ++m) {
+        for (std::size_t x = 0; x < 4; ++x) {
+            sixteen_[m][x] = costs[m] + 1 - static_cast<int>((sets[m] >> x) & 1u);
+        }
+    }
+}
+
+void Parsimony::hartigan_lanes() {
+    std::array<std::uint32_t, 4> sets = {1, 2, 4, 8};
+    std::array<int, 4> costs{};
     for (const std::size_t node : path_) {
         // The children but the last, towards the second last taxon.
         std::uint32_t counts = 0;

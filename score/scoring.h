@@ -111,9 +111,25 @@ private:
     template <bool equal_rates, std::size_t fixed_categories>
     void at_hub(const std::array<double, 4>* hub, bool invariable, std::uint8_t state, double* p) const;
     std::size_t children_of(std::size_t node) const { return first_child_[node + 1] - first_child_[node]; }
+    // What a node's branch of length t gives in a category: its columns
+    // of P, and the equal rates' two chances or the last taxon's rows.
+    void set_branch(std::size_t node, std::size_t c, double t, const Substitution& substitution);
+    // Four columns from the hub's products; sixteen from the path of the
+    // second last taxon, into sixteen_.
     template <bool equal_rates, std::size_t fixed_categories>
-    void scored(const std::vector<std::uint8_t>& states, int changed, double* p);
-    void (Likelihood::*kernel_)(const std::vector<std::uint8_t>&, int, double*) = nullptr;
+    void four(const std::vector<std::uint8_t>& states, int changed, double* p);
+    template <bool equal_rates, std::size_t fixed_categories>
+    void sixteen(const std::vector<std::uint8_t>& states, int changed, double* p);
+    // The lanes from a node of the path to its parent, or at the hub.
+    template <bool equal_rates, std::size_t fixed_categories>
+    void up_from(std::size_t node, bool hub);
+    using Kernel = void (Likelihood::*)(const std::vector<std::uint8_t>&, int, double*);
+    template <bool equal_rates, std::size_t fixed_categories>
+    Kernel kernel() const {
+        return path_.empty() ? &Likelihood::four<equal_rates, fixed_categories>
+                             : &Likelihood::sixteen<equal_rates, fixed_categories>;
+    }
+    Kernel kernel_ = nullptr;
     std::vector<std::vector<Step>> steps_;
     std::vector<Child> children_;           // of each node, from first_child_[node], by their last taxa
     std::vector<std::size_t> first_child_;  // and first_child_[node + 1]
@@ -126,10 +142,9 @@ private:
     bool equal_rates_;
     std::size_t hub_;
     std::size_t last_leaf_ = 0;  // the last taxon's node
-    // P of each node's branch in each category, [node * categories + c];
-    // for the equal rates, the chance of each change and the diagonal's
-    // excess over it.
-    std::vector<Matrix4> transitions_;
+    // For the equal rates, the chance of each change on each node's
+    // branch in each category, and the diagonal's excess over it,
+    // [node * categories + c].
     std::vector<std::array<double, 2>> equal_;
     // Of each leaf, in each category, the probability of each state at
     // its end, given each at its branch's start: P's columns,
@@ -196,6 +211,10 @@ private:
     // sets make its set, and each child whose set lacks them is a change.
     void hartigan(std::size_t node);
     void sixteen(const std::vector<std::uint8_t>& states, int changed);
+    // The lanes up the path: by Fitch's count where it is of pairs, else
+    // by Hartigan's.
+    void fitch_lanes();
+    void hartigan_lanes();
     void four(const std::vector<std::uint8_t>& states, int changed);
     std::array<int, 4> four_{};
 };
