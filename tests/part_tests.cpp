@@ -78,6 +78,11 @@ TEST(Parts, OfEveryScoreJoinIntoTheWhole) {
          0},
         {"sitelh", {"sitelh", "--tree", "TREE", "SCRIPT"}, 64, {1, 2, 6, 64, 65}, 1},
         {"one taxon", {"log-likelihood", "--tree", "ONE", "--taxa", "1"}, 1, {1, 2, 3}, 0},
+        {"one taxon's parsimony, all the patterns",
+         {"parsimony", "--all-patterns", "--tree", "ONE", "--taxa", "1"},
+         4,
+         {1, 3, 5},
+         0},
     };
     for (const ScoredCase& c : cases) {
         std::vector<std::string> args = c.args;
@@ -156,10 +161,21 @@ TEST(Parts, OfAConversionAreAlignmentsOfTheirColumns) {
     EXPECT_NE(mapped.err.find("--names-map with --part: the parts' jobs would each write the map"),
               std::string::npos)
         << mapped;
-    for (const char* wrong : {"0/3", "4/3", "1/0", "1", "a/b", "1/3/3"}) {
-        const RunResult run = run_command({converter, "fasta", "--part", wrong, script});
-        EXPECT_EQ(run.exit_status, 2) << wrong << run;
-        EXPECT_NE(run.err.find("--part"), std::string::npos) << wrong << run;
+    const std::vector<std::vector<std::string>> refused = {{"--part", "0/3"},
+                                                           {"--part", "4/3"},
+                                                           {"--part", "1/0"},
+                                                           {"--part", "1"},
+                                                           {"--part", "a/b"},
+                                                           {"--part", "1/3/3"},
+                                                           {"--part=1/2", "--part=2/2"},
+                                                           {"--part="}};
+    for (const std::vector<std::string>& wrong : refused) {
+        std::vector<std::string> command = {converter, "fasta"};
+        command.insert(command.end(), wrong.begin(), wrong.end());
+        command.push_back(script);
+        const RunResult run = run_command(command);
+        EXPECT_EQ(run.exit_status, 2) << wrong.back() << run;
+        EXPECT_NE(run.err.find("--part"), std::string::npos) << wrong.back() << run;
     }
 }
 
