@@ -57,6 +57,10 @@ void fail(const std::string& what, int status) {
 void fail_with_errno(const std::string& what) { fail(what + ": " + std::strerror(errno)); }
 
 void made(const std::string& path) {
+    // A file made again, as each job's expected output is, is listed once.
+    for (std::sig_atomic_t i = 0; i < made_count; ++i) {
+        if (path == made_files[i]) return;
+    }
     if (made_count == static_cast<std::sig_atomic_t>(most_made) || path.size() >= sizeof made_files[0]) {
         fail("too many files, or a path too long: " + path);
     }
