@@ -80,16 +80,23 @@ std::vector<std::string> with(std::vector<std::string> values, std::size_t at, c
 }
 
 TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
+    // One file, or the parts' files of a conversion in parts (--part K/M),
+    // named in order: one file of all their sites, each message naming
+    // the part's file.
     struct Case {
         const char* what;
         std::string sitelh;
         std::vector<std::string> options;
         std::string out, err;
         int status;
+        std::vector<std::string> parts = {};
     };
     const std::string holds =
         "16 sites: the likelihoods add up to 0.2499996, 1/4 to within the 4.4e-06 that the printed digits "
         "allow\n";
+    const std::vector<std::string> first(three_taxa.begin(), three_taxa.begin() + 6);
+    const std::vector<std::string> second(three_taxa.begin() + 6, three_taxa.begin() + 11);
+    const std::vector<std::string> third(three_taxa.begin() + 11, three_taxa.end());
     const std::string name = "site_likelihood_sum.awk: ";
     const auto base_frequencies = [](const std::string& sum, const std::string& allowed) {
         return "the 16 likelihoods add up to " + sum + ", where they should add up to 1/4 within the " +
@@ -205,73 +212,43 @@ TEST(SiteLikelihoodSum, HoldsForEveryPatternAndRefusesWhatCannotBeChecked) {
          "",
          name + "line 1: not the numbers of trees (1) and of sites\n",
          1},
-    };
-    const std::vector<std::vector<std::string>> found = awks(false);
-    if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the check with";
-    for (const std::vector<std::string>& awk : found) {
-        for (const Case& c : cases) {
-            const Scratch scratch;
-            std::vector<std::string> command = awk;
-            command.insert(command.end(), c.options.begin(), c.options.end());
-            command.insert(command.end(), {"-f", check, scratch.write("patterns.phy.sitelh", c.sitelh)});
-            const RunResult run = run_command(command);
-            EXPECT_EQ(run.out, c.out) << named(awk) << ": " << c.what << run;
-            EXPECT_EQ(run.err, c.err) << named(awk) << ": " << c.what;
-            EXPECT_EQ(run.exit_status, c.status) << named(awk) << ": " << c.what;
-        }
-    }
-}
-
-// The parts' files of a conversion in parts (--part K/M), named in order:
-// one file of all their sites, each message naming the part's file.
-TEST(SiteLikelihoodSum, TakesThePartsFilesInOrderAsOne) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> parts;
-        std::vector<std::string> options;
-        std::string out, err;
-        int status;
-    };
-    const std::vector<std::string> first(three_taxa.begin(), three_taxa.begin() + 6);
-    const std::vector<std::string> second(three_taxa.begin() + 6, three_taxa.begin() + 11);
-    const std::vector<std::string> third(three_taxa.begin() + 11, three_taxa.end());
-    const std::string holds =
-        "16 sites: the likelihoods add up to 0.2499996, 1/4 to within the 4.4e-06 that the printed digits "
-        "allow\n";
-    const std::string name = "site_likelihood_sum.awk: ";
-    const Case cases[] = {
-        {"three parts", {sitelh(first), sitelh(second), sitelh(third)}, {}, holds, "", 0},
+        {"three parts", "", {}, holds, "", 0, {sitelh(first), sitelh(second), sitelh(third)}},
         {"three parts of 3 taxa",
-         {sitelh(first), sitelh(second), sitelh(third)},
+         "",
          {"-v", "taxa=3"},
          holds,
          "",
-         0},
+         0,
+         {sitelh(first), sitelh(second), sitelh(third)}},
         {"a part of two",
-         {sitelh(first), sitelh(second)},
+         "",
          {},
          "",
          name + "the parts' first lines: 11 sites, which is not a power of four, as the columns of a script "
                 "are\n",
-         1},
+         1,
+         {sitelh(first), sitelh(second)}},
         {"a part without its likelihoods",
-         {sitelh(first), "1 5\n", sitelh(third)},
+         "",
          {},
          "",
          name + "part-2.sitelh has no line of site likelihoods (Site_Lh)\n",
-         1},
+         1,
+         {sitelh(first), "1 5\n", sitelh(third)}},
         {"the last part without its likelihoods",
-         {sitelh(first), sitelh(second), "1 5\n"},
+         "",
          {},
          "",
          name + "part-3.sitelh has no line of site likelihoods (Site_Lh)\n",
-         1},
+         1,
+         {sitelh(first), sitelh(second), "1 5\n"}},
         {"a part's count that is not its values'",
-         {sitelh(first), sitelh(second, 4), sitelh(third)},
+         "",
          {},
          "",
          name + "part-2.sitelh line 2: 5 sites, where line 1 says 4\n",
-         1},
+         1,
+         {sitelh(first), sitelh(second, 4), sitelh(third)}},
     };
     const std::vector<std::vector<std::string>> found = awks(false);
     if (found.empty()) GTEST_SKIP() << "no awk on PATH to run the check with";
@@ -281,6 +258,9 @@ TEST(SiteLikelihoodSum, TakesThePartsFilesInOrderAsOne) {
             std::vector<std::string> command = awk;
             command.insert(command.end(), c.options.begin(), c.options.end());
             command.insert(command.end(), {"-f", check});
+            if (c.parts.empty()) {
+                command.push_back(scratch.write("patterns.phy.sitelh", c.sitelh));
+            }
             for (std::size_t k = 0; k < c.parts.size(); ++k) {
                 const std::string part = "part-" + std::to_string(k + 1) + ".sitelh";
                 (void)scratch.write(part, c.parts[k]);
