@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,4 +47,17 @@ void walk_arguments(int argc, char** argv, Option&& option, Operand&& operand) {
             operand(word);
         }
     }
+}
+
+// The value of an option that takes one, as --tree FILE or --tree=FILE,
+// the index moved past a value of its own word; "" where none follows;
+// nullopt for a word that is not that option.
+inline std::optional<std::string> value_of(const std::string& arg, const char* next, int& i,
+                                           const std::string& option) {
+    const bool separate = arg == option;
+    if (!separate && arg.rfind(option + "=", 0) != 0) {
+        return std::nullopt;
+    }
+    i += separate ? 1 : 0;
+    return separate ? std::string(next != nullptr ? next : "") : arg.substr(option.size() + 1);
 }

@@ -22,6 +22,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -195,23 +196,20 @@ private:
                    takes_file(arg, next, i, "--names-map", "the file to write the map to",
                               options_.map_path)) {
             return;
-        } else if (arg == "--part" || arg.rfind("--part=", 0) == 0) {
-            part(arg, next, i);
+        } else if (const std::optional<std::string> value = value_of(arg, next, i, "--part")) {
+            part(*value);
         } else {
             usage("there is no option " + shown_name(arg) + option_hint(arg));
         }
     }
     // --part K/M or --part=K/M.
-    void part(const std::string& arg, const char* next, int& i) {
+    void part(const std::string& value) {
         if (options_.part) {
             usage("--part is given twice");
         }
-        const bool separate = arg == "--part";
-        const std::string value = separate ? (next != nullptr ? next : "") : arg.substr(7);
         if (value.empty()) {
             usage("--part needs its K/M");
         }
-        i += separate ? 1 : 0;
         std::string problem;
         options_.part = parse_part(value, problem);
         if (!options_.part) {
@@ -236,18 +234,17 @@ private:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     static bool takes_file(const std::string& arg, const char* next, int& i, const std::string& option,
                            const char* what, std::string& path) {
-        const bool separate = arg == option;
-        if (!separate && arg.rfind(option + "=", 0) != 0) {
+        const std::optional<std::string> given = value_of(arg, next, i, option);
+        if (!given) {
             return false;
         }
         if (!path.empty()) {
             usage(option + " is given twice");
         }
-        path = separate ? (next != nullptr ? next : "") : arg.substr(option.size() + 1);
-        if (path.empty()) {
+        if (given->empty()) {
             usage(option + " needs " + what);
         }
-        i += separate ? 1 : 0;
+        path = *given;
         return true;
     }
     void operand(const std::string& arg) {

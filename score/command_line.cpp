@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -193,18 +194,17 @@ private:
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     bool takes(const std::string& arg, const char* next, int& i, const std::string& option,
                std::string& value) {
-        const bool separate = arg == option;
-        if (!separate && arg.rfind(option + "=", 0) != 0) {
+        const std::optional<std::string> given = value_of(arg, next, i, option);
+        if (!given) {
             return false;
         }
         if (!given_.insert(option).second) {
             usage(option + " is given twice");
         }
-        value = separate ? (next != nullptr ? next : "") : arg.substr(option.size() + 1);
-        if (value.empty()) {
+        if (given->empty()) {
             usage(option + " needs its value");
         }
-        i += separate ? 1 : 0;
+        value = *given;
         return true;
     }
     void operand(const std::string& arg) {

@@ -73,11 +73,10 @@ std::vector<std::vector<Step>> steps_of(const ScoringTree& tree);
 class Likelihood {
 public:
     Likelihood(const ScoringTree& tree, const Model& model);
-    // Of the columns whose other taxa have `states` and whose last taxon
-    // is a, c, g and t, into p; the nodes above the taxa from `changed` on
-    // are recomputed, the others kept from the four before (0 recomputes
-    // all).
-    // The four, until the next call.
+    // Of the four columns whose other taxa have `states` and whose last
+    // taxon is a, c, g and t, until the next call: the nodes above the
+    // taxa from `changed` on are recomputed, the others kept from the
+    // columns before (0 recomputes all).
     const double* probabilities(const std::vector<std::uint8_t>& states, int changed) {
         if (!path_.empty()) {
             if (static_cast<std::size_t>(changed) + 1 < states.size()) {
